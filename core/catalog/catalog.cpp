@@ -1,0 +1,387 @@
+#include "core/catalog/catalog.h"
+
+#include <locale.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <system_error>
+
+#include "core/catalog/sqlite.h"
+#include "core/style/model.h"
+
+namespace orvane::Catalog {
+
+namespace {
+
+// ---- text scanning ----
+
+// Unicode space separators and the tab; a carriage return is not whitespace here, so a line that ends
+// in one keeps it and its value does not convert.
+bool isSpace(UChar32 c) { return c == '\t' || (c >= 0 && u_charType(c) == U_SPACE_SEPARATOR); }
+
+std::string_view trimSpace(std::string_view s) {
+    const char* p = s.data();
+    int32_t begin = 0;
+    const auto length = static_cast<int32_t>(s.size());
+    while (begin < length) {
+        const auto b = static_cast<unsigned char>(p[begin]);
+        if (b < 0x80) {
+            if (b != ' ' && b != '\t') break;
+            ++begin;
+            continue;
+        }
+        int32_t next = begin;
+        UChar32 c;
+        U8_NEXT(p, next, length, c);
+        if (!isSpace(c)) break;
+        begin = next;
+    }
+    int32_t end = length;
+    while (end > begin) {
+        const auto b = static_cast<unsigned char>(p[end - 1]);
+        if (b < 0x80) {
+            if (b != ' ' && b != '\t') break;
+            --end;
+            continue;
+        }
+        int32_t previous = end;
+        UChar32 c;
+        U8_PREV(p, begin, previous, c);
+        if (!isSpace(c)) break;
+        end = previous;
+    }
+    return s.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+}
+
+// Calls f(line) for every non-empty line, trimmed and without a leading "s = { ".
+template <class F>
+void forEachLine(std::string_view text, F&& f) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const void* hit = std::memchr(text.data() + start, '\n', text.size() - start);
+        const std::size_t end = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : text.size();
+        if (end > start) {
+            std::string_view line = trimSpace(text.substr(start, end - start));
+            if (line.starts_with("s = { ")) line.remove_prefix(6);
+            if (!line.empty()) f(line);  // an all-blank line can hold neither an entry nor a mode
+        }
+        start = end + 1;
+    }
+}
+
+// "Key = value": split at '=' into at most two pieces, empty pieces not counted, so leading '=' signs
+// are passed over and every later '=' stays in the value. Gives the key trimmed of whitespace and the
+// raw value; false unless there are exactly two pieces.
+bool splitEntry(std::string_view line, std::string_view& key, std::string_view& value) {
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == '=') ++i;
+    if (i == line.size()) return false;
+    const std::size_t eq = line.find('=', i);
+    if (eq == std::string_view::npos || eq + 1 >= line.size()) return false;
+    key = trimSpace(line.substr(i, eq - i));
+    value = line.substr(eq + 1);
+    return true;
+}
+
+// Letters and numbers only (Unicode), so nested paths, underscores and brackets are refused.
+bool isKey(std::string_view key) {
+    const char* p = key.data();
+    const auto length = static_cast<int32_t>(key.size());
+    int32_t i = 0;
+    while (i < length) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        if (b < 0x80) {
+            if (!((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9'))) return false;
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(p, i, length, c);
+        if (c < 0 || (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK)) == 0) return false;
+    }
+    return true;
+}
+
+locale_t cLocale() {
+    static const locale_t handle = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return handle;
+}
+
+// The value trimmed of blanks, commas and closing braces, read as strtod reads in the C locale; the
+// whole text must convert. Leading whitespace, trailing characters and overflow are refused.
+std::optional<double> toNumber(std::string_view raw) {
+    std::size_t b = 0, e = raw.size();
+    auto trimmed = [](char c) { return c == ' ' || c == ',' || c == '}'; };
+    while (b < e && trimmed(raw[b])) ++b;
+    while (e > b && trimmed(raw[e - 1])) --e;
+    const std::string_view v = raw.substr(b, e - b);
+    if (v.empty()) return std::nullopt;
+    const char first = v.front();
+    if (first == ' ' || (first >= '\t' && first <= '\r')) return std::nullopt;
+    // Numbers are short; anything longer than a generous bound cannot be a settings number worth reading.
+    std::array<char, 128> small{};
+    std::string large;
+    const char* cstr;
+    if (v.size() < small.size()) {
+        std::memcpy(small.data(), v.data(), v.size());
+        cstr = small.data();
+    } else {
+        large.assign(v);
+        cstr = large.c_str();
+    }
+    char* endp = nullptr;
+    errno = 0;
+    const double d = strtod_l(cstr, &endp, cLocale());
+    if (endp != cstr + v.size()) return std::nullopt;  // trailing characters, or an embedded NUL
+    if (errno == ERANGE && (std::isinf(d) || d == 0.0)) return std::nullopt;
+    return d;
+}
+
+std::optional<std::string> whiteBalanceOfLine(std::string_view line) {
+    if (!line.starts_with("WhiteBalance")) return std::nullopt;
+    const auto q1 = line.find('"');
+    if (q1 == std::string_view::npos) return std::nullopt;
+    const auto q2 = line.find('"', q1 + 1);
+    if (q2 == std::string_view::npos) return std::nullopt;
+    return std::string(line.substr(q1 + 1, q2 - q1 - 1));
+}
+
+constexpr double editedThreshold = 1e-9;
+constexpr const char* asShot = "As Shot";
+
+bool editedByWhiteBalance(const std::optional<std::string>& mode) { return mode && *mode != asShot; }
+
+// ---- the keys a catalog photo carries ----
+
+// Slots: the four develop values, then Model::extraKeys() in order. The edited test looks at exposure
+// and the ten extras.
+enum Slot { exposureSlot, temperatureSlot, tintSlot, cropAngleSlot, firstExtraSlot };
+
+struct KeyTable {
+    std::vector<std::string> names;
+    // Candidate slots by the key's first byte.
+    std::array<std::vector<int>, 256> byFirst;
+
+    // First bytes of a trimmed line that can lead to one of the keys or to the white-balance mode:
+    // a key's first letter, 'W', 's' of the "s = { " opener, '=' (passed over before a key) and any
+    // non-ASCII byte (Unicode whitespace may come before the key). Other lines are skipped unread.
+    std::array<bool, 256> mayMatter{};
+
+    KeyTable() {
+        names = {"Exposure2012", "Temperature", "Tint", "CropAngle"};
+        for (const auto& k : Model::extraKeys()) names.push_back(k);
+        for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+            const auto first = static_cast<unsigned char>(names[i].front());
+            byFirst[first].push_back(i);
+            mayMatter[first] = true;
+        }
+        for (const unsigned char c : {'W', 's', '='}) mayMatter[c] = true;
+        for (int c = 0x80; c < 256; ++c) mayMatter[static_cast<std::size_t>(c)] = true;
+    }
+
+    // Whether the line starting at `at` (its first non-blank byte, an ASCII letter) can hold one of the
+    // keys: the key is the line's start up to blanks and '=', so it must begin with a name followed by
+    // a blank, '=' or a non-ASCII byte (possibly a Unicode space). White-balance lines always can.
+    bool mayHoldKey(std::string_view rest) const {
+        const auto first = static_cast<unsigned char>(rest.front());
+        if (first == 's' || first == 'W') return true;
+        for (const int i : byFirst[first]) {
+            const std::string& name = names[static_cast<std::size_t>(i)];
+            if (rest.size() > name.size() && std::memcmp(rest.data(), name.data(), name.size()) == 0) {
+                const auto next = static_cast<unsigned char>(rest[name.size()]);
+                if (next == ' ' || next == '\t' || next == '=' || next >= 0x80) return true;
+            }
+        }
+        return false;
+    }
+
+    int slotOf(std::string_view key) const {
+        if (key.empty()) return -1;
+        for (const int i : byFirst[static_cast<unsigned char>(key.front())])
+            if (names[i] == key) return i;
+        return -1;
+    }
+};
+
+// The position of the next line feed at or after `from`, or the text's size. Settings lines are short,
+// so eight bytes at a time beat a call to memchr for each.
+std::size_t lineEnd(std::string_view text, std::size_t from) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    constexpr std::uint64_t feeds = ones * '\n';
+    const char* p = text.data();
+    std::size_t i = from;
+    if constexpr (std::endian::native != std::endian::little) {
+        const void* hit = std::memchr(p + i, '\n', text.size() - i);
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - p) : text.size();
+    }
+    while (i + 8 <= text.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        const std::uint64_t x = word ^ feeds;
+        const std::uint64_t found = (x - ones) & ~x & highs;
+        if (found) return i + static_cast<std::size_t>(__builtin_ctzll(found) / 8);  // lowest byte first
+        i += 8;
+    }
+    while (i < text.size() && p[i] != '\n') ++i;
+    return i;
+}
+
+const KeyTable& keyTable() {
+    static const KeyTable table;
+    return table;
+}
+
+// The path column is the four parts joined; any NULL part makes it NULL and the row is skipped.
+const std::string readQuery =
+    "select rf.absolutePath || fo.pathFromRoot || f.baseName || '.' || f.extension, s.text, f.id_global, i.captureTime\n"
+    "from Adobe_images i join AgLibraryFile f on f.id_local = i.rootFile\n"
+    "join AgLibraryFolder fo on fo.id_local = f.folder join AgLibraryRootFolder rf on rf.id_local = fo.rootFolder\n"
+    "left join Adobe_imageDevelopSettings s on s.image = i.id_local\n"
+    // DNG masters are raw photos too (Lightroom stores 'DNG' for them): a catalog of them is not empty.
+    "where i.copyName is null and i.fileFormat in ('RAW', 'DNG')";
+
+std::string openName(const std::filesystem::path& catalog, bool immutable) {
+    if (!immutable) return catalog.string();
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(catalog, ec);
+    if (ec) absolute = catalog;
+    return Sqlite::immutableUri(absolute.string());
+}
+
+}  // namespace
+
+const std::string& query() { return readQuery; }
+
+std::map<std::string, double> settings(std::string_view text) {
+    std::map<std::string, double> out;
+    forEachLine(text, [&](std::string_view line) {
+        std::string_view key, value;
+        if (!splitEntry(line, key, value) || !isKey(key)) return;
+        if (const auto number = toNumber(value)) out.insert_or_assign(std::string(key), *number);
+    });
+    return out;
+}
+
+std::optional<std::string> whiteBalance(std::string_view text) {
+    std::optional<std::string> found;
+    forEachLine(text, [&](std::string_view line) {
+        if (!found) found = whiteBalanceOfLine(line);
+    });
+    return found;
+}
+
+bool isEdited(std::string_view text, const std::map<std::string, double>& numbers) {
+    static const std::vector<std::string> toneKeys = [] {
+        std::vector<std::string> k{"Exposure2012"};
+        for (const auto& e : Model::extraKeys()) k.push_back(e);
+        return k;
+    }();
+    for (const auto& key : toneKeys) {
+        const auto it = numbers.find(key);
+        if (it != numbers.end() && std::fabs(it->second) > editedThreshold) return true;
+    }
+    return editedByWhiteBalance(whiteBalance(text));
+}
+
+bool isBlackAndWhite(std::string_view text) {
+    // Both forms hold "rayscale" at a fixed place: one search for it, then a look around each hit.
+    static constexpr std::string_view flag = "ConvertToGrayscale = true";      // "rayscale" at 10
+    static constexpr std::string_view treatment = "Treatment = \"grayscale\"";  // "rayscale" at 14
+    static constexpr std::string_view core = "rayscale";
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const void* hit = ::memmem(text.data() + from, text.size() - from, core.data(), core.size());
+        if (!hit) return false;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        if (at >= 10 && text.substr(at - 10, flag.size()) == flag) return true;
+        if (at >= 14 && text.substr(at - 14, treatment.size()) == treatment) return true;
+        from = at + 1;
+    }
+    return false;
+}
+
+CatalogPhoto photo(std::string path, std::string_view text, std::optional<std::string> fileID,
+                   std::optional<std::string> captureTime) {
+    // One pass over the lines that keeps only the keys a photo carries: the same result as settings(),
+    // whiteBalance() and isEdited() composed, without a map of every setting per photo.
+    const KeyTable& keys = keyTable();
+    std::array<std::optional<double>, 14> slots{};
+    std::optional<std::string> mode;
+    auto take = [&](std::string_view line) {
+        if (!mode && line.front() == 'W') mode = whiteBalanceOfLine(line);
+        std::string_view key, value;
+        if (!splitEntry(line, key, value)) return;
+        const int slot = keys.slotOf(key);
+        if (slot < 0) return;
+        if (const auto number = toNumber(value)) slots[static_cast<std::size_t>(slot)] = *number;
+    };
+    const char* const base = text.data();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = lineEnd(text, start);
+        std::size_t first = start;
+        while (first < end && (base[first] == ' ' || base[first] == '\t')) ++first;
+        const auto lead = first < end ? static_cast<unsigned char>(base[first]) : 0;
+        const bool letter = (lead >= 'A' && lead <= 'Z') || (lead >= 'a' && lead <= 'z');
+        if (first < end && keys.mayMatter[lead] && (!letter || keys.mayHoldKey(text.substr(first, end - first)))) {
+            std::string_view line = trimSpace(text.substr(start, end - start));
+            if (line.starts_with("s = { ")) line.remove_prefix(6);
+            if (!line.empty()) take(line);
+        }
+        start = end + 1;
+    }
+
+    CatalogPhoto p;
+    p.path = std::move(path);
+    p.exposure = slots[exposureSlot];
+    p.temperature = slots[temperatureSlot];
+    p.tint = slots[tintSlot];
+    p.cropAngle = slots[cropAngleSlot];
+    p.captureTime = std::move(captureTime);
+    p.fileID = std::move(fileID);
+
+    bool edited = slots[exposureSlot] && std::fabs(*slots[exposureSlot]) > editedThreshold;
+    SettingValues extras;
+    extras.reserve(Model::extraKeys().size());
+    for (std::size_t i = 0; i < Model::extraKeys().size(); ++i) {
+        const auto& value = slots[firstExtraSlot + i];
+        extras.set(Model::extraKeys()[i], value.value_or(0.0));
+        if (value && std::fabs(*value) > editedThreshold) edited = true;
+    }
+    p.edited = edited || editedByWhiteBalance(mode);
+    p.extras = std::move(extras);
+    p.blackAndWhite = isBlackAndWhite(text);
+    return p;
+}
+
+std::vector<CatalogPhoto> read(const std::filesystem::path& catalog, bool immutable) {
+    const int flags = immutable ? (SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) : SQLITE_OPEN_READWRITE;
+    std::vector<CatalogPhoto> photos;
+    try {
+        const auto db = Sqlite::Connection::open(openName(catalog, immutable), flags);
+        auto statement = db.prepare(readQuery);
+        while (statement.step() == Sqlite::Step::row) {
+            const auto path = statement.text(0);
+            if (!path) continue;
+            const auto text = statement.text(1);
+            const auto fileID = statement.text(2);
+            const auto captureTime = statement.text(3);
+            photos.push_back(photo(std::string(*path), text.value_or(std::string_view()),
+                                   fileID ? std::optional<std::string>(*fileID) : std::nullopt,
+                                   captureTime ? std::optional<std::string>(*captureTime) : std::nullopt));
+        }
+    } catch (const Sqlite::SqliteError& error) {
+        throw CatalogError::sqlite(error.what());
+    }
+    return photos;
+}
+
+}  // namespace orvane::Catalog
