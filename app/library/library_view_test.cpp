@@ -3,6 +3,8 @@
 // empty card opens the import sheet.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -13,7 +15,9 @@
 #include "app/kit/buttons.h"
 #include "app/kit/sheet_host.h"
 #include "app/library/import_catalogs_sheet.h"
+#include "app/kit/motion.h"
 #include "app/library/library_view.h"
+#include "app/library/library_widgets.h"
 #include "app/library/library_world.h"
 #include "app/testing/scripted_dialogs.h"
 #include "core/base/trash.h"
@@ -143,4 +147,41 @@ TEST(LibraryView, theEmptyCardOpensTheImportSheetAndItsCloseLeavesTheScreen) {
     w.router->setImportRequested(true);
     EXPECT_TRUE(s.view->importSheet());
     EXPECT_FALSE(w.router->importRequested());
+}
+
+TEST(LibraryView, aCatalogRowsHoverFillFadesInAndOutAlongTheSpring) {
+    const TrainingCatalog a = libraryCatalog("Nuntă", 10);
+    LibraryWorld w({}, {a});
+    Screen s(w);
+    auto* row = qobject_cast<FillButton*>(entryFor(s.view, a.id)->findChild<QWidget*>("catalogRow"));
+    ASSERT_TRUE(row);
+    kit::setAnimationsEnabled(true);
+    struct Restore {
+        ~Restore() { kit::setAnimationsEnabled(false); }
+    } restore;
+    // A point of the row's own fill, away from its cells' text.
+    const QPoint spot(row->width() - 4, row->height() / 2);
+    auto shade = [&] { return row->grab().toImage().pixelColor(spot * row->devicePixelRatioF()); };
+    const QColor before = shade();
+    auto send = [&](bool enter) {
+        if (enter) {
+            QEnterEvent e(QPointF(spot), row->mapToGlobal(QPointF(spot)), row->mapToGlobal(QPointF(spot)));
+            QApplication::sendEvent(row, &e);
+        } else {
+            QEvent e(QEvent::Leave);
+            QApplication::sendEvent(row, &e);
+        }
+    };
+    send(true);
+    EXPECT_TRUE(row->hoverMoving()) << "the fill moves in rather than jumping";
+    EXPECT_LT(row->hoverShown(), 0.5);
+    QTRY_VERIFY(!row->hoverMoving());
+    EXPECT_DOUBLE_EQ(row->hoverShown(), 1.0);
+    const QColor hovered = shade();
+    EXPECT_NE(hovered, before) << "the row shows the hover fill under the pointer";
+    send(false);
+    EXPECT_TRUE(row->hoverMoving());
+    QTRY_VERIFY(!row->hoverMoving());
+    EXPECT_DOUBLE_EQ(row->hoverShown(), 0.0);
+    EXPECT_EQ(shade(), before);
 }

@@ -1,5 +1,7 @@
 #include "app/library/library_widgets.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
@@ -105,6 +107,8 @@ QColor resolved(const kit::AdaptiveColor& color) { return color.resolve(kit::App
 
 QString cssColor(const QColor& color) { return color.name(QColor::HexArgb); }
 
+FillButton::FillButton(QWidget* parent) : QAbstractButton(parent), hover_([this] { update(); }, this) {}
+
 void FillButton::setLook(const QColor& fill, const QColor& border, double borderWidth, double radius) {
     fill_ = fill;
     border_ = border;
@@ -121,20 +125,22 @@ void FillButton::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(borderWidth_ / 2, borderWidth_ / 2, -borderWidth_ / 2, -borderWidth_ / 2);
     QPainterPath path;
     path.addRoundedRect(r, radius_, radius_);
-    const QColor fill = (hovering_ && hoverFill_.alpha() > 0 && fill_.alpha() == 0) ? hoverFill_ : fill_;
+    QColor fill = fill_;
+    if (fill_.alpha() == 0 && hoverFill_.alpha() > 0) {
+        fill = hoverFill_;
+        fill.setAlphaF(float(hoverFill_.alphaF() * std::clamp(hover_.value(), 0.0, 1.0)));
+    }
     p.fillPath(path, fill);
     if (borderWidth_ > 0 && border_.alpha() > 0) p.strokePath(path, QPen(border_, borderWidth_));
 }
 
 void FillButton::enterEvent(QEnterEvent* event) {
-    hovering_ = true;
-    update();
+    hover_.setTarget(1.0);
     QAbstractButton::enterEvent(event);
 }
 
 void FillButton::leaveEvent(QEvent* event) {
-    hovering_ = false;
-    update();
+    hover_.setTarget(0.0);
     QAbstractButton::leaveEvent(event);
 }
 

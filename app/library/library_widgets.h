@@ -11,6 +11,7 @@
 
 class QKeyEvent;
 
+#include "app/kit/motion.h"
 #include "app/kit/palette.h"
 #include "app/kit/text.h"
 
@@ -41,14 +42,18 @@ bool handleSheetKeys(const QKeyEvent* event, const std::function<void()>& onRetu
                      const std::function<void()>& onEscape);
 
 // A button whose whole rectangle is the hit area, drawn as a rounded rectangle with a fill and an
-// optional border; its content is laid out by the caller.
+// optional border; its content is laid out by the caller. Without a fill of its own it shows the
+// hover fill while the pointer is over it, fading in and out along the kit's spring.
 class FillButton : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit FillButton(QWidget* parent = nullptr) : QAbstractButton(parent) {}
+    explicit FillButton(QWidget* parent = nullptr);
     void setLook(const QColor& fill, const QColor& border, double borderWidth, double radius);
     void setHoverFill(const QColor& fill) { hoverFill_ = fill; }
     QSize sizeHint() const override;
+    // How far the hover fill is in: 0 out, 1 in (the spring may pass it a little on the way).
+    double hoverShown() const { return hover_.value(); }
+    bool hoverMoving() const { return hover_.isMoving(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,7 +66,7 @@ private:
     QColor border_ = Qt::transparent;
     double borderWidth_ = 0;
     double radius_ = 8;
-    bool hovering_ = false;
+    kit::SpringValue hover_;
 };
 
 }  // namespace orvane::library
