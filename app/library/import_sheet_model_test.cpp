@@ -289,7 +289,7 @@ TEST(ImportSheetModel, theImportIsTheApplicationModelsRunAndTheFirstCatalogAsksF
     EXPECT_EQ(w.app->catalogs().size(), 2u);
     // No profile in the model: the new-profile sheet opens half a second later, in automatic mode.
     EXPECT_FALSE(w.router->showNewProfile());
-    QTRY_VERIFY_WITH_TIMEOUT(w.router->showNewProfile(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.router->showNewProfile(); }, 3000));
     EXPECT_TRUE(w.router->newProfileAutoPro());
     delete s;
 }
@@ -345,5 +345,5 @@ TEST(ImportSheetModel, noPromptWhenEveryImportFailedOrWithoutProfileByChoice) {
     s.model.importCatalogFiles({"/d/B.lrcat"});
     ASSERT_TRUE(w.main->runUntil([&] { return !w.app->catalogImport(); }));
     EXPECT_EQ(w.app->profiles().front().catalogIDs.size(), 1u);
-    QTRY_VERIFY_WITH_TIMEOUT(w.router->showNewProfile(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.router->showNewProfile(); }, 3000));
 }

@@ -216,7 +216,7 @@ TEST(LibraryModel, aPendingImportRequestOpensTheSheetAndClosingItWithoutProfiles
     m.importSheetClosed();
     EXPECT_FALSE(m.showImport());
     EXPECT_FALSE(w.router->showNewProfile());
-    QTRY_VERIFY_WITH_TIMEOUT(w.router->showNewProfile(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.router->showNewProfile(); }, 3000));
 
     // A profile made before the delay ends (through the sheet the import opened): no second sheet.
     w.router->setShowNewProfile(false);

@@ -309,6 +309,35 @@ void LibraryView::refreshProfileBar() {
 }
 
 void LibraryView::refreshTable() {
+    QStringList keys;
+    const bool dark = kit::Appearance::instance().isDark();
+    for (const TrainingCatalog& c : model_->rows()) {
+        keys << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                    .arg(QString::fromStdString(c.id.text()), QString::fromStdString(c.name), catalogDateText(c.imported))
+                    .arg(c.photos)
+                    .arg(c.usable)
+                    .arg(c.rawMissing)
+                    .arg(model_->isUsed(c.id))
+                    .arg(model_->canToggleUse())
+                    .arg(model_->useTip() + (dark ? QStringLiteral("|dark|") : QStringLiteral("|light|")) +
+                         resolved(kit::accentColor()).name());
+    }
+    if (keys == shownRows_ && rows_->count() == keys.size() + 1) {
+        const QColor accent = resolved(kit::accentColor());
+        const auto& rows = model_->rows();
+        for (int i = 0; i < keys.size(); ++i) {
+            QWidget* entry = rows_->itemAt(i)->widget();
+            auto* row = entry ? entry->findChild<FillButton*>("catalogRow") : nullptr;
+            if (!row) continue;
+            const bool selected = model_->selection().count(rows[std::size_t(i)].id) > 0;
+            if (row->property("selected").toBool() == selected) continue;
+            row->setProperty("selected", selected);
+            row->setLook(selected ? kit::withAlpha(accent, 0.12) : QColor(Qt::transparent), Qt::transparent, 0, 8);
+            if (auto* symbol = row->findChild<QLabel*>("rowSymbol")) tintSymbol(symbol, selected ? accent : resolved(kit::mutedColor));
+        }
+        return;
+    }
+    shownRows_ = keys;
     while (QLayoutItem* item = rows_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -365,6 +394,7 @@ QWidget* LibraryView::makeRow(const TrainingCatalog& catalog, bool first) {
     cells->setContentsMargins(18, 8, 18, 8);
     cells->setSpacing(12);
     auto* symbol = symbolLabel(QStringLiteral("camera.aperture"), 13, selected ? accent : resolved(kit::mutedColor));
+    symbol->setObjectName("rowSymbol");
     symbol->setFixedWidth(18);
     cells->addWidget(symbol);
     auto* name = elidedLabel(QString::fromStdString(catalog.name), 13.5, QFont::Medium, false, Qt::ElideRight, 300);

@@ -3,6 +3,7 @@
 // improved with the catalogs it trains on, its update, the removal of copies and the import sheet,
 // drawn over LibraryModel.
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include "app/library/import_catalogs_sheet.h"
@@ -63,6 +64,9 @@ private:
     QLineEdit* search_ = nullptr;
     QCheckBox* incomplete_ = nullptr;
     QVBoxLayout* rows_ = nullptr;
+    // What each shown row draws besides its selection, in order: a change of the selection alone
+    // restyles the rows in place, so that the fill can move and the row under the pointer stays it.
+    QStringList shownRows_;
 };
 
 }  // namespace orvane::library

@@ -175,13 +175,46 @@ TEST(LibraryView, aCatalogRowsHoverFillFadesInAndOutAlongTheSpring) {
     send(true);
     EXPECT_TRUE(row->hoverMoving()) << "the fill moves in rather than jumping";
     EXPECT_LT(row->hoverShown(), 0.5);
-    QTRY_VERIFY(!row->hoverMoving());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row->hoverMoving(); }));
     EXPECT_DOUBLE_EQ(row->hoverShown(), 1.0);
     const QColor hovered = shade();
     EXPECT_NE(hovered, before) << "the row shows the hover fill under the pointer";
     send(false);
     EXPECT_TRUE(row->hoverMoving());
-    QTRY_VERIFY(!row->hoverMoving());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row->hoverMoving(); }));
     EXPECT_DOUBLE_EQ(row->hoverShown(), 0.0);
     EXPECT_EQ(shade(), before);
+}
+
+TEST(LibraryView, selectingARowFillsTheSameRowAlongTheSpring) {
+    const TrainingCatalog a = libraryCatalog("Nuntă", 10), b = libraryCatalog("Botez", 10);
+    LibraryWorld w({profileNamed("Stil", {b.id})}, {a, b});
+    Screen s(w);
+    QPointer<FillButton> row = qobject_cast<FillButton*>(entryFor(s.view, a.id)->findChild<QWidget*>("catalogRow"));
+    ASSERT_TRUE(row);
+    kit::setAnimationsEnabled(true);
+    struct Restore {
+        ~Restore() { kit::setAnimationsEnabled(false); }
+    } restore;
+    EXPECT_DOUBLE_EQ(row->fillShown(), 0.0);
+    const QPoint spot(row->width() - 4, row->height() / 2);
+    auto shade = [&] { return row->grab().toImage().pixelColor(spot * row->devicePixelRatioF()); };
+    const QColor unselected = shade();
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(row) << "a change of the selection alone keeps the row, so its fill can move";
+    EXPECT_TRUE(row->property("selected").toBool());
+    EXPECT_TRUE(row->fillMoving());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row->fillMoving(); }));
+    EXPECT_DOUBLE_EQ(row->fillShown(), 1.0);
+    EXPECT_NE(shade(), unselected) << "a selected row shows its fill";
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->property("selected").toBool());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row->fillMoving(); }));
+    EXPECT_DOUBLE_EQ(row->fillShown(), 0.0);
+    // Anything else the row shows draws the table anew.
+    auto* use = entryFor(s.view, a.id)->findChild<QPushButton*>("useButton");
+    ASSERT_TRUE(use);
+    QTest::mouseClick(use, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row; }));
 }

@@ -59,10 +59,14 @@ QLabel* elidedLabel(const QString& text, double points, int weight, bool muted, 
 QLabel* symbolLabel(const QString& name, double points, const QColor& color) {
     auto* l = new QLabel;
     const int side = int(points + 4);
-    l->setPixmap(kit::icons::pixmap(name, QSize(side, side), color, 2.0));
     l->setFixedSize(side, side);
     l->setProperty("symbol", name);
+    tintSymbol(l, color);
     return l;
+}
+
+void tintSymbol(QLabel* label, const QColor& color) {
+    label->setPixmap(kit::icons::pixmap(label->property("symbol").toString(), label->size(), color, 2.0));
 }
 
 SheetHeading sheetHeading(const QString& symbol, const QString& title, const char* subtitleName) {
@@ -107,10 +111,13 @@ QColor resolved(const kit::AdaptiveColor& color) { return color.resolve(kit::App
 
 QString cssColor(const QColor& color) { return color.name(QColor::HexArgb); }
 
-FillButton::FillButton(QWidget* parent) : QAbstractButton(parent), hover_([this] { update(); }, this) {}
+FillButton::FillButton(QWidget* parent)
+    : QAbstractButton(parent), hover_([this] { update(); }, this), filled_([this] { update(); }, this) {}
 
 void FillButton::setLook(const QColor& fill, const QColor& border, double borderWidth, double radius) {
-    fill_ = fill;
+    if (fill.alpha() > 0) solid_ = fill;
+    // Before the button is on screen its first look is simply there.
+    filled_.setTarget(fill.alpha() > 0 ? 1.0 : 0.0, isVisible() && window()->isVisible());
     border_ = border;
     borderWidth_ = borderWidth;
     radius_ = radius;
@@ -125,12 +132,13 @@ void FillButton::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(borderWidth_ / 2, borderWidth_ / 2, -borderWidth_ / 2, -borderWidth_ / 2);
     QPainterPath path;
     path.addRoundedRect(r, radius_, radius_);
-    QColor fill = fill_;
-    if (fill_.alpha() == 0 && hoverFill_.alpha() > 0) {
-        fill = hoverFill_;
-        fill.setAlphaF(float(hoverFill_.alphaF() * std::clamp(hover_.value(), 0.0, 1.0)));
-    }
-    p.fillPath(path, fill);
+    // The hover fill shows only where the button's own fill does not.
+    const double filled = std::clamp(filled_.value(), 0.0, 1.0);
+    QColor fill = solid_, hover = hoverFill_;
+    fill.setAlphaF(float(solid_.alphaF() * filled));
+    hover.setAlphaF(float(hoverFill_.alphaF() * std::clamp(hover_.value(), 0.0, 1.0) * (1.0 - filled)));
+    if (fill.alpha() > 0) p.fillPath(path, fill);
+    if (hover.alpha() > 0) p.fillPath(path, hover);
     if (borderWidth_ > 0 && border_.alpha() > 0) p.strokePath(path, QPen(border_, borderWidth_));
 }
 

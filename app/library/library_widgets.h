@@ -22,6 +22,8 @@ namespace orvane::library {
 QLabel* elidedLabel(const QString& text, double points, int weight, bool muted, Qt::TextElideMode mode, int width);
 // The named symbol tinted with `color` in a square of `points`.
 QLabel* symbolLabel(const QString& name, double points, const QColor& color);
+// A symbol label of symbolLabel() drawn again in another colour.
+void tintSymbol(QLabel* label, const QColor& color);
 // An indeterminate bar standing for the spinner.
 QWidget* busyIndicator();
 // The colour resolved for the appearance in effect.
@@ -43,7 +45,8 @@ bool handleSheetKeys(const QKeyEvent* event, const std::function<void()>& onRetu
 
 // A button whose whole rectangle is the hit area, drawn as a rounded rectangle with a fill and an
 // optional border; its content is laid out by the caller. Without a fill of its own it shows the
-// hover fill while the pointer is over it, fading in and out along the kit's spring.
+// hover fill while the pointer is over it. Both the fill and the hover fill fade in and out along
+// the kit's spring once the button is on screen.
 class FillButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -54,6 +57,9 @@ public:
     // How far the hover fill is in: 0 out, 1 in (the spring may pass it a little on the way).
     double hoverShown() const { return hover_.value(); }
     bool hoverMoving() const { return hover_.isMoving(); }
+    // How far its own fill is in, and whether it is on its way.
+    double fillShown() const { return filled_.value(); }
+    bool fillMoving() const { return filled_.isMoving(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,12 +67,13 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    QColor fill_ = Qt::transparent;
+    QColor solid_ = Qt::transparent;  // the last fill given that is not transparent
     QColor hoverFill_ = Qt::transparent;
     QColor border_ = Qt::transparent;
     double borderWidth_ = 0;
     double radius_ = 8;
     kit::SpringValue hover_;
+    kit::SpringValue filled_;
 };
 
 }  // namespace orvane::library
