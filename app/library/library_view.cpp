@@ -333,7 +333,7 @@ void LibraryView::refreshTable() {
             if (row->property("selected").toBool() == selected) continue;
             row->setProperty("selected", selected);
             row->setLook(selected ? kit::withAlpha(accent, 0.12) : QColor(Qt::transparent), Qt::transparent, 0, 8);
-            if (auto* symbol = row->findChild<QLabel*>("rowSymbol")) tintSymbol(symbol, selected ? accent : resolved(kit::mutedColor));
+            if (auto* symbol = row->findChild<QLabel*>("rowSymbol")) tintSymbol(symbol, selected ? accent : resolved(kit::mutedColor), true);
         }
         return;
     }

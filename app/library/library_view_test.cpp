@@ -204,9 +204,15 @@ TEST(LibraryView, selectingARowFillsTheSameRowAlongTheSpring) {
     ASSERT_TRUE(row) << "a change of the selection alone keeps the row, so its fill can move";
     EXPECT_TRUE(row->property("selected").toBool());
     EXPECT_TRUE(row->fillMoving());
+    EXPECT_NE(row->findChild<QLabel*>("rowSymbol")->property("tint").value<QColor>(), resolved(kit::accentColor()))
+        << "the symbol's colour moves rather than jumping";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !row->fillMoving(); }));
     EXPECT_DOUBLE_EQ(row->fillShown(), 1.0);
     EXPECT_NE(shade(), unselected) << "a selected row shows its fill";
+    // Its symbol has moved to the accent colour as well.
+    auto* symbol = row->findChild<QLabel*>("rowSymbol");
+    ASSERT_TRUE(symbol);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return symbol->property("tint").value<QColor>() == resolved(kit::accentColor()); }));
     QTest::mouseClick(row, Qt::LeftButton);
     ASSERT_TRUE(row);
     EXPECT_FALSE(row->property("selected").toBool());

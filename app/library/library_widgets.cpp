@@ -65,8 +65,42 @@ QLabel* symbolLabel(const QString& name, double points, const QColor& color) {
     return l;
 }
 
-void tintSymbol(QLabel* label, const QColor& color) {
+namespace {
+
+void drawTint(QLabel* label, const QColor& color) {
+    label->setProperty("tint", color);
     label->setPixmap(kit::icons::pixmap(label->property("symbol").toString(), label->size(), color, 2.0));
+}
+
+// A symbol's colour on its way from one to another along the kit's spring.
+class Tint : public QObject {
+public:
+    Tint(QLabel* label, QColor from, QColor to)
+        : QObject(label), label_(label), from_(from), to_(to), progress_([this] { step(); }, this) {
+        setObjectName(QStringLiteral("tint"));
+        progress_.setTarget(1.0);
+    }
+
+private:
+    void step() {
+        const double t = std::clamp(progress_.value(), 0.0, 1.0);
+        auto mix = [t](float a, float b) { return float(a + (b - a) * t); };
+        drawTint(label_, QColor::fromRgbF(mix(from_.redF(), to_.redF()), mix(from_.greenF(), to_.greenF()),
+                                          mix(from_.blueF(), to_.blueF()), mix(from_.alphaF(), to_.alphaF())));
+    }
+    QLabel* label_;
+    QColor from_, to_;
+    kit::SpringValue progress_;
+};
+
+}  // namespace
+
+void tintSymbol(QLabel* label, const QColor& color, bool animate) {
+    // A change under way goes on from the colour it has reached.
+    delete label->findChild<QObject*>(QStringLiteral("tint"), Qt::FindDirectChildrenOnly);
+    const QColor from = label->property("tint").value<QColor>();
+    if (animate && from.isValid() && from != color && kit::animationsEnabled()) new Tint(label, from, color);
+    else drawTint(label, color);
 }
 
 SheetHeading sheetHeading(const QString& symbol, const QString& title, const char* subtitleName) {

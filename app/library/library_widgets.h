@@ -22,8 +22,8 @@ namespace orvane::library {
 QLabel* elidedLabel(const QString& text, double points, int weight, bool muted, Qt::TextElideMode mode, int width);
 // The named symbol tinted with `color` in a square of `points`.
 QLabel* symbolLabel(const QString& name, double points, const QColor& color);
-// A symbol label of symbolLabel() drawn again in another colour.
-void tintSymbol(QLabel* label, const QColor& color);
+// A symbol label of symbolLabel() drawn again in another colour, at once or along the kit's spring.
+void tintSymbol(QLabel* label, const QColor& color, bool animate = false);
 // An indeterminate bar standing for the spinner.
 QWidget* busyIndicator();
 // The colour resolved for the appearance in effect.
