@@ -49,6 +49,10 @@ QLabel* cell(QLabel* label, int width, Qt::Alignment align) {
     return label;
 }
 
+// A catalog row's fill and symbol colour as selected or not.
+QColor rowFill(bool selected) { return selected ? kit::withAlpha(resolved(kit::accentColor()), 0.12) : QColor(Qt::transparent); }
+QColor rowSymbolColor(bool selected) { return resolved(selected ? kit::accentColor() : kit::mutedColor); }
+
 }  // namespace
 
 LibraryView::LibraryView(model::AppModel& app, model::Router& router, kit::SheetHost* host,
@@ -309,31 +313,28 @@ void LibraryView::refreshProfileBar() {
 }
 
 void LibraryView::refreshTable() {
-    QStringList keys;
-    const bool dark = kit::Appearance::instance().isDark();
-    for (const TrainingCatalog& c : model_->rows()) {
-        keys << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+    const std::vector<TrainingCatalog> rows = model_->rows();
+    // What the whole table draws alike, then each row.
+    QStringList keys{QStringLiteral("%1|%2|%3|%4")
+                         .arg(model_->canToggleUse())
+                         .arg(model_->useTip(), kit::Appearance::instance().isDark() ? "dark" : "light",
+                              resolved(kit::accentColor()).name())};
+    for (const TrainingCatalog& c : rows)
+        keys << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
                     .arg(QString::fromStdString(c.id.text()), QString::fromStdString(c.name), catalogDateText(c.imported))
                     .arg(c.photos)
                     .arg(c.usable)
                     .arg(c.rawMissing)
-                    .arg(model_->isUsed(c.id))
-                    .arg(model_->canToggleUse())
-                    .arg(model_->useTip() + (dark ? QStringLiteral("|dark|") : QStringLiteral("|light|")) +
-                         resolved(kit::accentColor()).name());
-    }
-    if (keys == shownRows_ && rows_->count() == keys.size() + 1) {
-        const QColor accent = resolved(kit::accentColor());
-        const auto& rows = model_->rows();
-        for (int i = 0; i < keys.size(); ++i) {
-            QWidget* entry = rows_->itemAt(i)->widget();
+                    .arg(model_->isUsed(c.id));
+    if (keys == shownRows_ && rows_->count() == int(rows.size()) + 1) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            QWidget* entry = rows_->itemAt(int(i))->widget();
             auto* row = entry ? entry->findChild<FillButton*>("catalogRow") : nullptr;
-            if (!row) continue;
-            const bool selected = model_->selection().count(rows[std::size_t(i)].id) > 0;
-            if (row->property("selected").toBool() == selected) continue;
+            const bool selected = model_->selection().count(rows[i].id) > 0;
+            if (!row || row->property("selected").toBool() == selected) continue;
             row->setProperty("selected", selected);
-            row->setLook(selected ? kit::withAlpha(accent, 0.12) : QColor(Qt::transparent), Qt::transparent, 0, 8);
-            if (auto* symbol = row->findChild<QLabel*>("rowSymbol")) tintSymbol(symbol, selected ? accent : resolved(kit::mutedColor), true);
+            row->setLook(rowFill(selected), Qt::transparent, 0, 8);
+            if (auto* symbol = row->findChild<QLabel*>("rowSymbol")) tintSymbol(symbol, rowSymbolColor(selected), true);
         }
         return;
     }
@@ -346,7 +347,7 @@ void LibraryView::refreshTable() {
         delete item;
     }
     bool first = true;
-    for (const TrainingCatalog& c : model_->rows()) {
+    for (const TrainingCatalog& c : rows) {
         QWidget* row = makeRow(c, first);
         rows_->addWidget(row);
         row->show();
@@ -386,14 +387,13 @@ QWidget* LibraryView::makeRow(const TrainingCatalog& catalog, bool first) {
     auto* row = new FillButton;
     row->setObjectName("catalogRow");
     row->setProperty("selected", selected);
-    const QColor accent = resolved(kit::accentColor());
-    row->setLook(selected ? kit::withAlpha(accent, 0.12) : QColor(Qt::transparent), Qt::transparent, 0, 8);
+    row->setLook(rowFill(selected), Qt::transparent, 0, 8);
     row->setHoverFill(kit::withAlpha(resolved(kit::primaryLabelColor), 0.05));
     connect(row, &QAbstractButton::clicked, model_, [this, id = catalog.id] { model_->toggleSelection(id); });
     auto* cells = new QHBoxLayout(row);
     cells->setContentsMargins(18, 8, 18, 8);
     cells->setSpacing(12);
-    auto* symbol = symbolLabel(QStringLiteral("camera.aperture"), 13, selected ? accent : resolved(kit::mutedColor));
+    auto* symbol = symbolLabel(QStringLiteral("camera.aperture"), 13, rowSymbolColor(selected));
     symbol->setObjectName("rowSymbol");
     symbol->setFixedWidth(18);
     cells->addWidget(symbol);
