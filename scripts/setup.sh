@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
+  # compile results shared between builds and clones (the build uses it when present)
+  ccache
   libraw-dev zlib1g-dev libjpeg-dev
   libsqlite3-dev sqlite3
   libssl-dev nlohmann-json3-dev libpugixml-dev
