@@ -2,19 +2,34 @@
 // show the job the model holds for a project now, through deletions and profile switches, and no
 // page can bring back a job the model has let go.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QChildEvent>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
 #include "app/kit/kit_settings.h"
+#include "app/projects/processing_view.h"
+#include "app/projects/processing_world.h"
+#include "app/projects/project_page_header.h"
 #include "app/projects/project_row.h"
 #include "app/projects/projects_list.h"
+#include "app/projects/reedit_page.h"
 #include "app/rail/rail.h"
 #include "app/shell/content_view.h"
 #include "app/shell/shell_fixtures.h"
 #include "app/testing/scripted_dialogs.h"
+#include "core/store/store.h"
 #include "testing/concurrency.h"
+#include "testing/dng_writer.h"
 #include "testing/job_fixtures.h"
+#include "testing/model_fixtures.h"
 #include "testing/temp_dir.h"
 
 using namespace orvane;
@@ -123,4 +138,156 @@ TEST(ContentViewJobs, aQueuedProjectDeletedFromTheListStaysDeletedWhenTheQueueMo
     EXPECT_FALSE(fs::exists(queued.dir()));
     EXPECT_TRUE(w.listed(running.id));
     EXPECT_TRUE(w.errors.empty());
+}
+
+namespace {
+
+// Each project page as the shell puts it on screen: the job it shows and its status pill at that moment.
+class PageLog final : public QObject {
+public:
+    struct Entry {
+        std::shared_ptr<Job> job;
+        QString pill;
+    };
+    std::vector<Entry> pages;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded) {
+            if (auto* page = qobject_cast<projects::ProjectPage*>(static_cast<QChildEvent*>(event)->child()))
+                pages.push_back({page->pageModel().job(), page->processing()->pillText()});
+        }
+        return false;
+    }
+};
+
+// The develop exposure a sidecar holds ("+0.30" or "-0.15").
+std::optional<double> sidecarExposure(const fs::path& sidecar) {
+    std::ifstream in(sidecar);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string xmp = text.str();
+    const std::string key = "crs:Exposure2012=\"";
+    const auto at = xmp.find(key);
+    if (at == std::string::npos) return std::nullopt;
+    const char* begin = xmp.data() + at + key.size();
+    if (*begin == '+') ++begin;
+    double value = 0;
+    const auto [end, error] = std::from_chars(begin, xmp.data() + xmp.size(), value);
+    if (error != std::errc() || *end != '"') return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+TEST(ContentViewJobs, anotherProfileOnTheReeditPageEndsOnTheModelsJobWithTheSidecarsDeliveredAgain) {
+    Window w;
+    w.defaults->set("workers", 1);
+    TempDir dir;
+    Profile warm = builtProfile("Nunți calde");
+    Profile bright = builtProfile("Portrete");
+    // The two profiles tell their results apart: 0.1 EV and 0.9 EV for every photo, untuned.
+    writeModelFolder(bright.dir(), 0.9f, 190.0f, {{"Vibrance", 5.0f}});
+    for (Profile* p : {&warm, &bright}) {
+        p->tuning.reset();
+        p->save();
+    }
+    auto host = std::make_shared<projects::testing::RecordingHost>();
+    std::vector<std::string> questions;
+    model::AppModel::DeliveryServices delivery;
+    delivery.host = host;
+    delivery.confirm = [&](const std::string& title, const std::string&, const std::string&) {
+        questions.push_back(title);
+        return true;
+    };
+    w.model->setDeliveryServices(std::move(delivery));
+    for (const Profile& p : {warm, bright})
+        fs::copy_file(w.model->neutralPresetURL(), p.preset(), fs::copy_options::overwrite_existing);
+    const fs::path folder = dir / "Nunta";
+    DngSpec spec;
+    spec.preview = DngPreview{};
+    for (int i = 0; i < 3; ++i) writeDng(folder / ("IMG_" + std::to_string(3000 + i) + ".dng"), spec);
+    const Project created = Project::create("Nuntă Ioana", folder, warm.id);
+    w.show();
+
+    // Processed and delivered as sidecars with the first profile.
+    const std::shared_ptr<Job> old = w.model->makeJob(*w.listed(created.id));
+    w.model->startJob(old);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return old->state() == Job::State::finished && w.settled(); }, 60000));
+    bool delivered = false;
+    w.model->exportToLightroom(old, false, [&](std::optional<model::LightroomExportResult> r) {
+        delivered = r.has_value();
+        old->setExtraStatus(std::nullopt);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered && w.settled(); }, 30000)) << w.model->error().value_or("");
+    std::map<fs::path, double> before;
+    for (const PhotoItem& photo : old->project().photos) {
+        const fs::path sidecar = fs::path(photo.path).replace_extension(".xmp");
+        const auto exposure = sidecarExposure(sidecar);
+        ASSERT_TRUE(exposure) << sidecar;
+        before[sidecar] = *exposure;
+    }
+    ASSERT_EQ(before.size(), 3u);
+
+    // The re-edit page: the other profile from its menu, then the apply.
+    w.router->setRoute(Route::reedit(created.id));
+    auto* reedit = qobject_cast<projects::ReeditPage*>(w.content->page());
+    ASSERT_NE(reedit, nullptr);
+    QAbstractButton* profileMenu = reedit->control("profileMenu");
+    ASSERT_NE(profileMenu, nullptr);
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            if (a->text() == "Portrete") menu->setActiveAction(a);
+        chosen = menu->activeAction() != nullptr;
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(profileMenu, Qt::LeftButton, {}, profileMenu->rect().center());
+    ASSERT_TRUE(chosen);
+    ASSERT_EQ(reedit->model().chosenProfile(), bright.id);
+    PageLog log;
+    w.content->page()->parentWidget()->installEventFilter(&log);
+    QAbstractButton* apply = reedit->control("apply");
+    ASSERT_NE(apply, nullptr);
+    QTest::mouseClick(apply, Qt::LeftButton, {}, apply->rect().center());
+
+    // The model makes the project's next job; the page follows it while it runs, and once it has
+    // finished the sidecars are delivered again.
+    const auto modelJob = [&]() -> std::shared_ptr<Job> {
+        const auto found = w.model->jobs().find(created.id);
+        return found == w.model->jobs().end() ? nullptr : found->second;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto job = modelJob();
+            return job && job != old && job->state() == Job::State::finished && !w.router->pendingExport() &&
+                   !host->opened.empty() && w.settled();
+        },
+        60000))
+        << w.model->error().value_or("");
+    const std::shared_ptr<Job> rerun = modelJob();
+    ASSERT_FALSE(log.pages.empty());
+    EXPECT_EQ(log.pages.back().job, rerun);
+    EXPECT_EQ(log.pages.back().pill, QString::fromUtf8("Se procesează"));
+    auto* page = qobject_cast<projects::ProjectPage*>(w.content->page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->pageModel().job(), rerun);
+    EXPECT_EQ(page->processing()->model().job(), rerun);
+    EXPECT_TRUE(page->processing()->model().isFinished());
+    EXPECT_NE(page->processing()->control("export"), nullptr) << "the finished result shows";
+    EXPECT_EQ(questions, std::vector<std::string>{"3 XMP-uri există deja"});
+    EXPECT_EQ(rerun->project().profileID, bright.id);
+    EXPECT_EQ(Store::load<Project>(created.dir() / "project.json").profileID, bright.id);
+    for (const auto& [sidecar, exposure] : before)
+        EXPECT_NEAR(sidecarExposure(sidecar).value_or(-9), exposure + 0.8, 0.011) << sidecar;
+
+    // Nothing on the page starts a job, and the job the model let go cannot be started again.
+    for (const char* control : {"start", "resume"}) EXPECT_EQ(page->processing()->control(control), nullptr) << control;
+    w.model->startJob(old);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(old->state(), Job::State::idle);
+    EXPECT_FALSE(w.model->hasActiveJob());
+    EXPECT_TRUE(w.errors.empty()) << w.errors.front().toStdString();
 }
