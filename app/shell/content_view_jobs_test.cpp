@@ -10,10 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
-#include <fstream>
-#include <sstream>
-
 #include "app/kit/kit_settings.h"
 #include "app/projects/processing_view.h"
 #include "app/projects/processing_world.h"
@@ -25,7 +21,9 @@
 #include "app/shell/content_view.h"
 #include "app/shell/shell_fixtures.h"
 #include "app/testing/scripted_dialogs.h"
+#include "core/base/numbers.h"
 #include "core/store/store.h"
+#include "core/xmp/develop_preset.h"
 #include "testing/concurrency.h"
 #include "testing/dng_writer.h"
 #include "testing/job_fixtures.h"
@@ -161,21 +159,12 @@ protected:
     }
 };
 
-// The develop exposure a sidecar holds ("+0.30" or "-0.15").
+// The develop exposure a sidecar holds, read as the application reads sidecars ("+0.30").
 std::optional<double> sidecarExposure(const fs::path& sidecar) {
-    std::ifstream in(sidecar);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string xmp = text.str();
-    const std::string key = "crs:Exposure2012=\"";
-    const auto at = xmp.find(key);
-    if (at == std::string::npos) return std::nullopt;
-    const char* begin = xmp.data() + at + key.size();
-    if (*begin == '+') ++begin;
-    double value = 0;
-    const auto [end, error] = std::from_chars(begin, xmp.data() + xmp.size(), value);
-    if (error != std::errc() || *end != '"') return std::nullopt;
-    return value;
+    const DevelopPreset read = DevelopPreset::load(sidecar);
+    for (const auto& [key, value] : read.attributes())
+        if (key == "Exposure2012") return Numbers::parseDouble(std::string_view(value).substr(value.starts_with('+')));
+    return std::nullopt;
 }
 
 }  // namespace
