@@ -128,6 +128,9 @@ ContentView::ContentView(model::AppModel& model, model::Router& router, QWidget*
     connect(&router_, &model::Router::routeChanged, this, [this] { updatePage(false); });
     connect(&model_, &model::AppModel::projectsChanged, this, [this] { updatePage(false); });
     connect(&model_, &model::AppModel::profilesChanged, this, [this] { updatePage(false); });
+    // After the model's step has ended: a profile change drops the job, rereads the lists and makes
+    // the next job in one step, and the page is built on the job it ends with.
+    connect(&model_, &model::AppModel::activeJobsChanged, this, &ContentView::followJob, Qt::QueuedConnection);
     connect(&kit::KitSettings::instance(), &kit::KitSettings::changed, this, [this](const QString& key) {
         if (key != QLatin1String("accentIndex")) return;
         const int accent = kit::selectedAccentIndex();
@@ -185,9 +188,18 @@ void ContentView::updatePage(bool force) {
     row->addWidget(page_, 1);
 }
 
+void ContentView::followJob() {
+    if (!page_ || !pageKey_.id || (pageKey_.kind != Kind::project && pageKey_.kind != Kind::reedit)) return;
+    const auto& jobs = model_.jobs();
+    const auto found = jobs.find(*pageKey_.id);
+    if (found != jobs.end() && found->second == pageJob_.lock()) return;
+    updatePage(true);
+}
+
 QWidget* ContentView::makePage(const PageKey& key) {
     const QString title = pageTitle(key, model_);
     QWidget* page = nullptr;
+    pageJob_.reset();
     if (key.kind == Kind::home) {
         page = new home::HomeView(model_, router_);
     } else if (key.kind == Kind::profiles) {
@@ -200,7 +212,9 @@ QWidget* ContentView::makePage(const PageKey& key) {
     } else if (key.kind == Kind::settings) {
         page = new settings::SettingsPage(model_, router_, model::Updater::current());
     } else if (const Project* edited = key.kind == Kind::reedit && key.id ? findProject(model_, *key.id) : nullptr) {
-        page = new projects::ReeditPage(model_, router_, model_.makeJob(*edited));
+        const std::shared_ptr<Job> job = model_.makeJob(*edited);
+        pageJob_ = job;
+        page = new projects::ReeditPage(model_, router_, job);
     } else if (const Project* project = key.kind == Kind::project && key.id ? findProject(model_, *key.id) : nullptr) {
         // The project's header above its processing screen.
         projects::ProcessingViewServices services;
@@ -211,7 +225,9 @@ QWidget* ContentView::makePage(const PageKey& key) {
             QObject::connect(sheet, &library::LearnSheet::dismissRequested, sheet, std::move(close), Qt::QueuedConnection);
             return sheet;
         };
-        page = new projects::ProjectPage(model_, router_, model_.makeJob(*project), std::move(services));
+        const std::shared_ptr<Job> job = model_.makeJob(*project);
+        pageJob_ = job;
+        page = new projects::ProjectPage(model_, router_, job, std::move(services));
     } else {
         page = new projects::ProjectsListView(model_, router_);
     }

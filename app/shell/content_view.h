@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/kit/app_backdrop.h"
@@ -71,6 +72,8 @@ protected:
 private:
     void rebuild();
     void updatePage(bool force);
+    // A project's page is built again when the model replaces or drops the job it was built with.
+    void followJob();
     QWidget* makePage(const PageKey& key);
     // The catalog library: the page of the hub's library tab.
     QWidget* libraryPage();
@@ -89,6 +92,7 @@ private:
     QWidget* rail_ = nullptr;
     QWidget* page_ = nullptr;
     PageKey pageKey_;
+    std::weak_ptr<Job> pageJob_;  // the job a project's page shows
     kit::SheetHost* sheets_ = nullptr;
     kit::TipHost* tips_ = nullptr;
     std::array<QPointer<QWidget>, 7> open_;
