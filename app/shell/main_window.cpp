@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QStringList>
@@ -121,6 +122,12 @@ void MainWindow::noteFrame() {
 void MainWindow::keepFrame() {
     keepTimer_.stop();
     if (frame_) model_.defaults().set(frameKey, Json(frameText(*frame_).toStdString()));
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // With nothing focused the window itself gets the keys: the default key is the content's all the same.
+    if (content_->answerDefaultKey(event)) return;
+    QWidget::keyPressEvent(event);
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
