@@ -13,6 +13,7 @@
 #include "app/kit/appearance.h"
 #include "app/kit/palette.h"
 #include "app/kit/sheet_host.h"
+#include "app/kit/tooltips.h"
 
 using namespace orvane::kit;
 
@@ -155,7 +156,13 @@ TEST(SheetHost, showsOneSheetAtATimeInTheOrderTheyCame) {
 TEST(SheetCloseButton, isAPaddedCircleThatFadesAndIgnoresClicksWhenDisabled) {
     SheetCloseButton close;
     EXPECT_EQ(close.size(), QSize(58, 58));
-    EXPECT_EQ(close.toolTip(), "Închide");
+    // The kit's explanatory tip, not the platform's.
+    EXPECT_TRUE(close.toolTip().isEmpty());
+    const QuickTip* tip = QuickTip::on(&close);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->options().text, "Închide");
+    EXPECT_DOUBLE_EQ(tip->options().delaySeconds, 1.0);
+    EXPECT_TRUE(tip->options().below);
     int clicks = 0;
     QObject::connect(&close, &SheetCloseButton::clicked, [&] { ++clicks; });
     close.button()->click();

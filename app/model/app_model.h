@@ -359,8 +359,9 @@ public:
     void writeProjectToCatalog(const std::shared_ptr<Job>& job, const std::filesystem::path& catalog,
                                DeliveryDone done);
     // Starts Lightroom through the delivery's host, on `catalog` when one is given (the guide's
-    // Lightroom step gives none). Never reports a failure.
-    void openLightroom(const std::optional<std::filesystem::path>& catalog);
+    // Lightroom step gives none). Reports no failure; false when the host has no program to start
+    // (no usable "lightroomPath"), and then nothing happens.
+    bool openLightroom(const std::optional<std::filesystem::path>& catalog);
     static constexpr int lockPasses = 20;
     static constexpr std::chrono::milliseconds lockPause{500};
 

@@ -13,6 +13,7 @@
 #include "app/kit/localization.h"
 #include "app/model/app_model.h"
 #include "app/model/router.h"
+#include "app/profiles/profiles_list_model.h"
 #include "core/base/atomic_file.h"
 #include "core/xmp/develop_preset.h"
 
@@ -188,7 +189,7 @@ void ProfileDetailModel::exportPackage() {
     if (isTraining() || !built_) return;
     const QString extension = QString::fromUtf8(Profile::packageExtension.data(), qsizetype(Profile::packageExtension.size()));
     const auto file = kit::dialogs().chooseSaveFile(kit::localized("Exportă profilul într-un singur fișier"),
-                                                    QString::fromStdString(profile_.name) + "." + extension, extension);
+                                                    ProfilesListModel::suggestedExportName(profile_.name), extension);
     if (!file || file->isEmpty()) return;
     try {
         profile_.exportPackage(fs::path(file->toStdString()));

@@ -1,5 +1,6 @@
 #include "app/profiles/profile_detail_view.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -432,6 +433,7 @@ void ProfileDetailPage::refreshCatalogs() {
     if (app.catalogs().empty()) {
         auto* import = new kit::KitButton(QString::fromUtf8("Importă cataloage"), kit::ButtonLook::accent);
         import->setObjectName("importCatalogs");
+        import->setSymbol(QStringLiteral("square.and.arrow.down"));
         import->setProperty("controlSize", "large");
         connect(import, &QAbstractButton::clicked, model_, &ProfileDetailModel::openCatalogImport);
         catalogsBody_->addWidget(import, 0, Qt::AlignLeft);
@@ -470,6 +472,7 @@ void ProfileDetailPage::refreshCatalogs() {
     if (!app.catalogs().empty()) {
         auto* more = new kit::KitButton(QString::fromUtf8("Importă alt catalog"), kit::ButtonLook::outline);
         more->setObjectName("importMore");
+        more->setSymbol(QStringLiteral("square.and.arrow.down"));
         more->setProperty("controlSize", "small");
         more->setEnabled(!training);
         connect(more, &QAbstractButton::clicked, model_, &ProfileDetailModel::openCatalogImport);
@@ -512,6 +515,11 @@ void ProfileDetailPage::refreshCatalogs() {
 
 void ProfileDetailPage::updateProgress() {
     const bool training = model_->isTraining();
+    // Hiding the card that holds the focus would hand it on to the next field: the page takes it.
+    if (!training && progress_->isVisible()) {
+        const QWidget* focused = QApplication::focusWidget();
+        if (focused && (focused == progress_ || progress_->isAncestorOf(focused))) setFocus(Qt::OtherFocusReason);
+    }
     progress_->setVisible(training);
     if (training) progress_->refresh();
 }

@@ -377,9 +377,14 @@ int SettingsModel::backupsKept() const {
 }
 
 QString SettingsModel::backupNote() const {
+    const int kept = backupsKept();
+    // One copy is not "the last 1": Romanian says it in the singular.
+    if (kept == 1)
+        return tr8("Înainte de a scrie în catalogul Lightroom, aplicația face o copie. Se păstrează doar ultima copie "
+                   "per catalog; după ce ai verificat editările, o poți șterge.");
     return tr8("Înainte de a scrie în catalogul Lightroom, aplicația face o copie. Se păstrează ultimele %1 per "
                "catalog; după ce ai verificat editările, le poți șterge.")
-        .arg(backupsKept());
+        .arg(kept);
 }
 
 std::optional<std::int64_t> SettingsModel::enforcedBackupLimit() const {
