@@ -14,6 +14,7 @@
 #include "app/model/app_model.h"
 #include "app/model/router.h"
 #include "core/base/atomic_file.h"
+#include "core/base/error_text.h"
 #include "core/xmp/develop_preset.h"
 
 namespace orvane::profiles {
@@ -159,8 +160,8 @@ void ProfileDetailModel::setName(const QString& name) {
 bool ProfileDetailModel::saveProfile() {
     try {
         profile_.save();
-    } catch (const std::exception& e) {
-        app_.setError(std::string(e.what()));
+    } catch (...) {
+        app_.setError(orvane::errorText(std::current_exception()));
         return false;
     }
     app_.reload();
@@ -192,16 +193,16 @@ void ProfileDetailModel::exportPackage() {
     if (!file || file->isEmpty()) return;
     try {
         profile_.exportPackage(fs::path(file->toStdString()));
-    } catch (const std::exception& e) {
-        app_.setError(std::string(e.what()));
+    } catch (...) {
+        app_.setError(orvane::errorText(std::current_exception()));
     }
 }
 
 void ProfileDetailModel::duplicate() {
     try {
         profile_.duplicate();
-    } catch (const std::exception& e) {
-        app_.setError(std::string(e.what()));
+    } catch (...) {
+        app_.setError(orvane::errorText(std::current_exception()));
         return;
     }
     app_.reload();
@@ -217,8 +218,8 @@ void ProfileDetailModel::confirmDelete() {
         return;
     try {
         profile_.remove();
-    } catch (const std::exception& e) {
-        app_.setError(std::string(e.what()));
+    } catch (...) {
+        app_.setError(orvane::errorText(std::current_exception()));
         return;
     }
     app_.reload();
@@ -247,8 +248,8 @@ void ProfileDetailModel::replacePreset(const fs::path& chosen) {
     if (!samePath(chosen, profile_.preset())) {
         try {
             services_.writePreset(profile_.preset(), bytes);
-        } catch (const std::exception& e) {
-            app_.setError(std::string(e.what()));
+        } catch (...) {
+            app_.setError(orvane::errorText(std::current_exception()));
             return;
         }
     }
