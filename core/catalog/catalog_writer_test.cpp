@@ -306,6 +306,7 @@ TEST_F(CatalogWriterTest, aLockOrDamageStopsTheWriteAndATakenBackupNameDoesNot) 
     } catch (const WriteError& e) {
         EXPECT_EQ(e.kind(), WriteError::Kind::integrity);
         EXPECT_EQ(e.detail(), "file is not a database");
+        EXPECT_EQ(e.errorDescription(), "Verificarea catalogului a eșuat: fișierul este deteriorat.");
     }
     EXPECT_EQ(testing::readText(foreign), std::string(8192, 'x'));
 }
@@ -324,21 +325,17 @@ TEST_F(CatalogWriterTest, anEmptyBatchStillBacksUpAndChecks) {
     EXPECT_TRUE(fs::exists(backupDirectory() / (outcome.backup.stem().string() + ".zip")));
 }
 
+// Another program holding the catalog is no damage: the user reads that it is in use.
 TEST_F(CatalogWriterTest, aBusyCatalogIsNotWritten) {
     testing::TempDir dir;
     const auto file = dir / "Foto.lrcat";
     const auto paths = build(file, 2);
     const auto oldTexts = texts(file);
     const std::vector<Edit> edits = {{paths[0], attributesFor(0), {}, std::nullopt}};
-    struct Case {
-        const char* lock;
-        WriteError::Kind kind;
-    };
     // Another writer: the transaction cannot start (no busy timeout). A lock that also stops readers
-    // leaves the integrity check without an answer, which is no pass.
+    // (a rollback-journal catalog being written) leaves the integrity check without an answer.
     auto when = Clock::now();
-    for (const auto& [lock, kind] : {Case{"begin immediate", WriteError::Kind::notWritable},
-                                     Case{"begin exclusive", WriteError::Kind::integrity}}) {
+    for (const char* lock : {"begin immediate", "begin exclusive"}) {
         when += std::chrono::seconds(5);  // a fresh backup name each time
         SCOPED_TRACE(lock);
         const auto other = Sqlite::Connection::open(file.string(), SQLITE_OPEN_READWRITE);
@@ -347,7 +344,9 @@ TEST_F(CatalogWriterTest, aBusyCatalogIsNotWritten) {
             apply(edits, file, when, false, {});
             FAIL() << "no error";
         } catch (const WriteError& e) {
-            EXPECT_EQ(e.kind(), kind);
+            EXPECT_EQ(e.kind(), WriteError::Kind::notWritable);
+            EXPECT_EQ(e.cause(), FailureCause::inUse);
+            EXPECT_EQ(e.errorDescription(), "Catalogul nu se poate scrie: fișierul este folosit de alt program.");
             EXPECT_EQ(e.detail(), "database is locked");
         }
         other.exec("rollback");
