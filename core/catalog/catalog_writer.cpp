@@ -228,7 +228,7 @@ Outcome apply(const std::vector<Edit>& edits, const fs::path& catalog, std::chro
         throw;
     }
     checkIntegrity(db);
-    compressBackupInBackground(outcome.backup, catalog.stem().string());
+    compressBackupInBackground(outcome.backup, backupSeries(catalog));
     return outcome;
 }
 

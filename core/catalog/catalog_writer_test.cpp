@@ -175,7 +175,7 @@ TEST_F(CatalogWriterTest, writesSixtyPhotosAndNothingElse) {
                                [&](const std::string& m, double f) { reports.emplace_back(m, f); });
     EXPECT_EQ(outcome.written, 57);
     EXPECT_EQ(outcome.notFound, 3);
-    EXPECT_EQ(outcome.backup, backupDirectory() / ("Nunta-" + backupStamp(now) + ".lrcat"));
+    EXPECT_EQ(outcome.backup, backupDirectory() / (backupSeries(file) + "-" + backupStamp(now) + ".lrcat"));
     const std::vector<std::pair<std::string, double>> expected = {
         {"Se face copia de siguranță a catalogului…", 0.35},
         {"Se scriu fotografiile în catalog…", 0.45},
@@ -280,7 +280,7 @@ TEST_F(CatalogWriterTest, aLockOrDamageStopsTheWriteAndATakenBackupNameDoesNot) 
     // A second write within the same second takes the next second's backup name.
     const auto second = apply(edits, file, now, true, {});
     EXPECT_EQ(second.written, 1);
-    EXPECT_EQ(second.backup, backupDirectory() / ("Foto-" + backupStamp(now + std::chrono::seconds(1)) + ".lrcat"));
+    EXPECT_EQ(second.backup, backupDirectory() / (backupSeries(file) + "-" + backupStamp(now + std::chrono::seconds(1)) + ".lrcat"));
     fs::remove(file.string() + ".lock");
     drainBackups();
 
@@ -512,6 +512,25 @@ TEST_F(CatalogWriterTest, aCopyKilledHalfwayIsNeverABackup) {
 
 namespace orvane::CatalogWriter {
 namespace {
+
+// Two catalogs of the same file name in different folders (Lightroom's default name is everyone's):
+// writing one three times keeps the other's only backup.
+TEST_F(CatalogWriterTest, sameNamedCatalogsKeepTheirOwnBackups) {
+    testing::TempDir dir;
+    const auto first = dir / "2023" / "Lightroom Catalog.lrcat";
+    const auto second = dir / "2024" / "Lightroom Catalog.lrcat";
+    for (const auto& file : {first, second}) {
+        fs::create_directories(file.parent_path());
+        build(file, 2);
+    }
+    const auto when = Clock::now();
+    const auto mine = apply({}, first, when, false, {}).backup;
+    drainBackups();
+    for (int i = 1; i <= 3; ++i) (void)apply({}, second, when + std::chrono::hours(i), false, {});
+    drainBackups();
+    EXPECT_TRUE(fs::exists(backupDirectory() / (mine.stem().string() + ".zip")));
+    EXPECT_EQ(backupCount(), 4u);
+}
 
 TEST_F(CatalogWriterTest, virtualCopiesAndPhotosWithoutTextAreNotFound) {
     testing::TempDir dir;
