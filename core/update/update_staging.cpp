@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "core/base/atomic_file.h"
+#include "core/base/error_text.h"
 #include "core/base/process_control.h"
 #include "core/base/uuid.h"
 #include "core/base/zip_extract.h"
@@ -406,8 +407,14 @@ fs::path helperPath(const fs::path& installedFolder) { return installedFolder / 
 void startHelper(const fs::path& helper, pid_t application, const fs::path& staged, const fs::path& installed,
                  const TrustAnchors& anchors) {
     UpdateSafety::validate(staged, installed, anchors);
-    spawnInOwnSession(helper.string(), {std::to_string(application), staged.string(), installed.string()},
-                      "Programul de actualizare nu poate porni (" + helper.string() + ")");
+    try {
+        spawnInOwnSession(helper.string(), {std::to_string(application), staged.string(), installed.string()},
+                          "the update helper cannot start (" + helper.string() + ")");
+    } catch (const std::system_error& e) {
+        // The system's text (English, with the path) is for the log; the user reads the cause.
+        logFailure(e.what());
+        throw std::runtime_error(withCause("Programul de actualizare nu poate porni", causeOfErrno(e.code().value())));
+    }
 }
 
 std::string manualInstallName(const std::string& url, const std::string& version) {

@@ -136,7 +136,8 @@ std::filesystem::path helperPath(const std::filesystem::path& installedFolder);
 
 // The checks of the hand-over, then the helper's start: the staged folder passes the signature check
 // once more, and the helper is started with this process's identifier and the two folders, in its own
-// session with null streams. Throws UpdateSafety::Error or std::system_error (a missing helper).
+// session with null streams. Throws UpdateSafety::Error, or std::runtime_error whose text says why the
+// helper cannot start ("Programul de actualizare nu poate porni: " and the cause).
 void startHelper(const std::filesystem::path& helper, pid_t application, const std::filesystem::path& staged,
                  const std::filesystem::path& installed, const TrustAnchors& anchors);
 

@@ -321,8 +321,8 @@ TEST_F(StagingTest, HandOverChecksTheStagedFolderAndTheHelper) {
     try {
         startHelper(helper, ::getpid(), *s.folder, installedFolder, anchors);
         ADD_FAILURE() << "started without a helper";
-    } catch (const std::system_error& e) {
-        EXPECT_NE(std::string(e.what()).find("Programul de actualizare nu poate porni"), std::string::npos);
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Programul de actualizare nu poate porni: fișierul sau dosarul nu există.");
     }
     // A staged folder changed after staging is refused before anything starts.
     testing::writeText(*s.folder / "Contents/Resources/version.txt", "changed");
