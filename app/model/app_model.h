@@ -306,10 +306,10 @@ public:
     // "Neutru.xmp" in the data directory, written afresh; throws the file error.
     std::filesystem::path neutralPresetURL();
     // For the quit path: closes the build under way (a write of its result in progress ends first and
-    // none begins later, so a build that outlives the process changes nothing on disk), starts no
-    // further learning step, and calls `done` on the main thread once no background step is left
-    // running (true), or when `limit` passes first (false).
-    void stopLearningForQuit(std::chrono::milliseconds limit, std::function<void(bool stopped)> done);
+    // none begins later; the build stops at its next look at the token, between photos, events or
+    // training rounds), starts no further learning step, and calls `done` on the main thread once no
+    // background step is left running: the process never ends under a running step.
+    void stopLearningForQuit(std::function<void()> done);
 
 private:
     struct LearningSteps;

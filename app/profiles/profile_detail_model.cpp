@@ -15,6 +15,7 @@
 #include "app/model/router.h"
 #include "app/profiles/profiles_list_model.h"
 #include "core/base/atomic_file.h"
+#include "core/base/error_text.h"
 #include "core/xmp/develop_preset.h"
 
 namespace orvane::profiles {
@@ -160,8 +161,8 @@ void ProfileDetailModel::setName(const QString& name) {
 bool ProfileDetailModel::saveProfile() {
     try {
         profile_.save();
-    } catch (const std::exception& e) {
-        app_.setError(std::string(e.what()));
+    } catch (...) {
+        app_.setError(orvane::errorText(std::current_exception()));
         return false;
     }
     app_.reload();
@@ -193,16 +194,16 @@ void ProfileDetailModel::exportPackage() {
     if (!file || file->isEmpty()) return;
     try {
         profile_.exportPackage(fs::path(file->toStdString()));
-    } catch (const std::exception& e) {
-        app_.setError(std::string(e.what()));
+    } catch (...) {
+        app_.setError(orvane::errorText(std::current_exception()));
     }
 }
 
 void ProfileDetailModel::duplicate() {
     try {
         profile_.duplicate();
-    } catch (const std::exception& e) {
-        app_.setError(std::string(e.what()));
+    } catch (...) {
+        app_.setError(orvane::errorText(std::current_exception()));
         return;
     }
     app_.reload();
@@ -218,8 +219,8 @@ void ProfileDetailModel::confirmDelete() {
         return;
     try {
         profile_.remove();
-    } catch (const std::exception& e) {
-        app_.setError(std::string(e.what()));
+    } catch (...) {
+        app_.setError(orvane::errorText(std::current_exception()));
         return;
     }
     app_.reload();
@@ -248,8 +249,8 @@ void ProfileDetailModel::replacePreset(const fs::path& chosen) {
     if (!samePath(chosen, profile_.preset())) {
         try {
             services_.writePreset(profile_.preset(), bytes);
-        } catch (const std::exception& e) {
-            app_.setError(std::string(e.what()));
+        } catch (...) {
+            app_.setError(orvane::errorText(std::current_exception()));
             return;
         }
     }

@@ -141,7 +141,7 @@ TEST_F(ProfileDetail, anewPresetReplacesTheOldOnlyWhenItIsAPresetAndTheCopyWorks
     };
     ProfileDetailModel broken(*app, *router, p, failing);
     broken.replacePreset(dir.path() / "nou.xmp");
-    EXPECT_NE(app->error()->find("copy"), std::string::npos);
+    EXPECT_EQ(app->error(), std::optional<std::string>("Nu mai este loc pe disc.")) << "the system's text goes to the log";
     EXPECT_EQ(readWholeFile(p.preset()), before);
     EXPECT_EQ(broken.profile().presetName, "Cald");
     EXPECT_EQ(std::distance(fs::directory_iterator(p.dir()), fs::directory_iterator()), 2) << "no temporary file left";

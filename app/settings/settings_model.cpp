@@ -28,6 +28,7 @@
 #include "app/platform/linux_machine_info.h"
 #include "app/settings/settings_file.h"
 #include "core/base/atomic_file.h"
+#include "core/base/error_text.h"
 #include "core/base/work_pool.h"
 #include "core/catalog/catalog_backups.h"
 #include "core/store/store.h"
@@ -192,8 +193,6 @@ bool openDesktopNotificationSettings() {
     }
     return false;
 }
-
-std::string errorText(const std::exception& e) { return e.what(); }
 
 }  // namespace
 
@@ -429,8 +428,9 @@ void SettingsModel::deleteBackups() {
         return;
     try {
         CatalogWriter::deleteBackups();
-    } catch (const std::exception& e) {
-        report(tr8("Copiile de siguranță nu au putut fi șterse: %1").arg(QString::fromStdString(errorText(e))));
+    } catch (...) {
+        report(tr8("Copiile de siguranță nu au putut fi șterse: %1")
+                   .arg(QString::fromStdString(orvane::errorText(std::current_exception()))));
     }
     backupBytes_ = CatalogWriter::backupSize();
     emit changed();
@@ -468,8 +468,9 @@ void SettingsModel::exportSettings() {
     if (!path) return;
     try {
         writeFileAtomically(fs::path(path->toStdString()), settings::exportSettings(*defaults_));
-    } catch (const std::exception& e) {
-        report(tr8("Setările nu au putut fi exportate: %1").arg(QString::fromStdString(errorText(e))));
+    } catch (...) {
+        report(tr8("Setările nu au putut fi exportate: %1")
+                   .arg(QString::fromStdString(orvane::errorText(std::current_exception()))));
     }
 }
 
@@ -479,8 +480,9 @@ void SettingsModel::importSettings() {
     std::string text;
     try {
         text = readWholeFile(fs::path(chosen.front().toStdString()));
-    } catch (const std::exception& e) {
-        report(tr8("Fișierul de setări nu poate fi citit: %1").arg(QString::fromStdString(errorText(e))));
+    } catch (...) {
+        report(tr8("Fișierul de setări nu poate fi citit: %1")
+                   .arg(QString::fromStdString(orvane::errorText(std::current_exception()))));
         return;
     }
     const ImportOutcome outcome = settings::importSettings(*defaults_, text);
@@ -515,8 +517,9 @@ void SettingsModel::saveDiagnosticReport() {
     const fs::path file(path->toStdString());
     try {
         writeFileAtomically(file, text.toStdString());
-    } catch (const std::exception& e) {
-        report(tr8("Raportul de diagnostic nu a putut fi salvat: %1").arg(QString::fromStdString(errorText(e))));
+    } catch (...) {
+        report(tr8("Raportul de diagnostic nu a putut fi salvat: %1")
+                   .arg(QString::fromStdString(orvane::errorText(std::current_exception()))));
         return;
     }
     if (services_.reveal) services_.reveal(file);
