@@ -12,6 +12,7 @@
 #include "app/model/worker_policy.h"
 #include "app/platform/dbus_notifications.h"
 #include "app/platform/linux_machine_info.h"
+#include "core/base/error_text.h"
 #include "core/base/unicode_text.h"
 #include "core/pipeline/photo_pipeline.h"
 
@@ -310,8 +311,8 @@ void AppModel::renameProject(const Project& project, std::string_view name) {
         renamed.name = trimmed;
         try {
             renamed.save();
-        } catch (const std::exception& e) {
-            setError(e.what());
+        } catch (const std::exception&) {
+            setError(orvane::errorText(std::current_exception()));
         }
     }
     reload();
@@ -337,8 +338,8 @@ void AppModel::deleteProject(const Project& project) {
         }
         try {
             project.remove();
-        } catch (const std::exception& e) {
-            self->setError(e.what());
+        } catch (const std::exception&) {
+            self->setError(orvane::errorText(std::current_exception()));
             return;
         }
         // Its job and its queue entry go in one step, and it never gets another job.
