@@ -238,14 +238,17 @@ void hover(QWidget* w) {
     QApplication::processEvents();
 }
 
+// What a confirmed answer would have changed, said in a few words; nothing when all is as it was.
+using Change = std::optional<std::string>;
+
 // One question of the application: where it is asked, the user's steps up to it, its title, and what
-// must still hold after it was declined.
+// a confirmed answer would change.
 struct Question {
     const char* name;
     Route where;
     std::function<void(World&)> ask;
     std::function<QString(const World&)> title;
-    std::function<void(const World&)> unchanged;
+    std::function<Change(const World&)> change;
     bool prompt = false;  // a name field the user types into before declining
 };
 
@@ -253,19 +256,40 @@ QString inQuotes(const char* before, const std::string& name, const char* after 
     return QString::fromUtf8(before) + QString::fromStdString(name) + QString::fromUtf8(after);
 }
 
-void projectKept(const World& w) {
-    const Project* p = w.storedProject();
-    ASSERT_NE(p, nullptr) << "the project is still listed";
-    EXPECT_TRUE(fs::exists(w.project.dir())) << "and still on disk";
-    EXPECT_EQ(p->name, w.project.name);
-    EXPECT_TRUE(p->layoutAnalyzedAt.has_value()) << "its analyses kept";
+// The project as it is now: its job's copy while it has one (edits reach the list at the next reload).
+std::optional<Project> currentProject(const World& w) {
+    if (const auto job = w.app->jobs().find(w.project.id); job != w.app->jobs().end()) return job->second->project();
+    if (const Project* p = w.storedProject()) return *p;
+    return std::nullopt;
 }
 
-void profileKept(const World& w) {
+Change projectChange(const World& w) {
+    const std::optional<Project> p = currentProject(w);
+    if (!p || !fs::exists(w.project.dir())) return "the project was deleted";
+    if (p->name != w.project.name) return "the project was renamed " + p->name;
+    if (!p->layoutAnalyzedAt) return "the project's analyses were reset";
+    if (!p->history || p->history->front().name != w.project.history->front().name) return "the version was renamed";
+    return std::nullopt;
+}
+
+Change profileChange(const World& w) {
     const Profile* p = w.storedProfile();
-    ASSERT_NE(p, nullptr);
-    EXPECT_TRUE(fs::exists(w.profile.dir()));
-    EXPECT_EQ(p->name, w.profile.name);
+    if (!p || !fs::exists(w.profile.dir())) return "the profile was deleted";
+    if (p->name != w.profile.name) return "the profile was renamed " + p->name;
+    return std::nullopt;
+}
+
+// On the re-edit page: the history opened, "Redenumește" chosen in the first version's menu.
+void renameTheFirstVersion(World& w) {
+    auto* page = w.pageOf<projects::ReeditPage>();
+    ASSERT_NE(page, nullptr);
+    click(page->control("history"));
+    projects::VersionHistoryList* list = page->historyList();
+    ASSERT_NE(list, nullptr);
+    chooseInNextMenu(QString::fromUtf8("Redenumește"));
+    // A right click through the window system, which turns it into the row's context menu.
+    QWidget* popover = list->window();
+    QTest::mouseClick(popover->windowHandle(), Qt::RightButton, {}, list->row(0)->mapTo(popover, QPoint(20, 10)));
 }
 
 // Every question the application asks through its dialog service (grep `dialogs()` for the callers).
@@ -291,7 +315,7 @@ std::vector<Question> questions() {
              hover(row);
              click(row->deleteButton());
          },
-         projectTitle, projectKept},
+         projectTitle, projectChange},
         {"projects list: a row's trash", Route::projects(),
          [](World& w) {
              projects::ProjectRow* row = w.pageOf<projects::ProjectsListView>()->row(w.project.id);
@@ -299,7 +323,7 @@ std::vector<Question> questions() {
              hover(row);
              click(row->control("trash"));
          },
-         projectTitle, projectKept},
+         projectTitle, projectChange},
         {"projects list: the selection's trash", Route::projects(),
          [](World& w) {
              auto* list = w.pageOf<projects::ProjectsListView>();
@@ -307,61 +331,44 @@ std::vector<Question> questions() {
              click(list->row(w.project.id));
              click(list->control("trash"));
          },
-         projectTitle, projectKept},
-        {"project page: delete", Route::project({}), projectMenu("Șterge"), projectTitle, projectKept},
+         projectTitle, projectChange},
+        {"project page: delete", Route::project({}), projectMenu("Șterge"), projectTitle, projectChange},
         {"project page: re-analyse", Route::project({}), projectMenu("Reanalizează fotografiile"),
-         [](const World&) { return QString::fromUtf8("Reanalizezi fotografiile proiectului?"); }, projectKept},
+         [](const World&) { return QString::fromUtf8("Reanalizezi fotografiile proiectului?"); }, projectChange},
         {"project page: rename", Route::project({}), projectMenu("Redenumește"),
-         [](const World&) { return QString::fromUtf8("Redenumește proiectul"); }, projectKept, true},
-        {"re-edit page: rename a saved version", Route::reedit({}),
-         [](World& w) {
-             auto* page = w.pageOf<projects::ReeditPage>();
-             click(page->control("history"));
-             projects::VersionHistoryList* list = page->historyList();
-             ASSERT_NE(list, nullptr);
-             chooseInNextMenu(QString::fromUtf8("Redenumește"));
-             // A right click through the window system, which turns it into the row's context menu.
-             QWidget* popover = list->window();
-             QTest::mouseClick(popover->windowHandle(), Qt::RightButton, {}, list->row(0)->mapTo(popover, QPoint(20, 10)));
-         },
-         [](const World&) { return QString::fromUtf8("Redenumește"); },
-         [](const World& w) {
-             const Project* p = w.storedProject();
-             ASSERT_NE(p, nullptr);
-             ASSERT_TRUE(p->history && !p->history->empty());
-             EXPECT_EQ(p->history->front().name, std::optional<std::string>("Prima livrare"));
-         },
-         true},
+         [](const World&) { return QString::fromUtf8("Redenumește proiectul"); }, projectChange, true},
+        {"re-edit page: rename a saved version", Route::reedit({}), renameTheFirstVersion,
+         [](const World&) { return QString::fromUtf8("Redenumește"); }, projectChange, true},
         {"profile screen: delete", Route::profile({}),
          [](World& w) {
              click(w.pageOf<profiles::ProfileDetailPage>()->actionButton(profiles::ProfileDetailPage::Action::remove,
                                                                           false));
          },
-         profileTitle, profileKept},
+         profileTitle, profileChange},
         {"profile screen: rename", Route::profile({}),
          [](World& w) {
              click(w.pageOf<profiles::ProfileDetailPage>()->actionButton(profiles::ProfileDetailPage::Action::rename,
                                                                           false));
          },
-         [](const World&) { return QString::fromUtf8("Redenumește profilul"); }, profileKept, true},
+         [](const World&) { return QString::fromUtf8("Redenumește profilul"); }, profileChange, true},
         {"profiles list: a card's delete button", Route::profiles(),
          [profilesList](World& w) {
              ASSERT_EQ(profilesList(w)->cards().size(), 1u);
              click(profilesList(w)->cards().front()->deleteButton());
          },
-         profileTitle, profileKept},
+         profileTitle, profileChange},
         {"profiles list: the selection's trash", Route::profiles(),
          [profilesList, selectTheCard](World& w) {
              selectTheCard(w);
              click(profilesList(w)->control("trash"));
          },
-         profileTitle, profileKept},
+         profileTitle, profileChange},
         {"profiles list: the selection's rename", Route::profiles(),
          [profilesList, selectTheCard](World& w) {
              selectTheCard(w);
              click(profilesList(w)->control("rename"));
          },
-         [](const World&) { return QString::fromUtf8("Redenumește profilul"); }, profileKept, true},
+         [](const World&) { return QString::fromUtf8("Redenumește profilul"); }, profileChange, true},
         {"library: remove a catalog", Route::library(),
          [](World& w) {
              auto* view = w.pageOf<library::LibraryView>();
@@ -374,9 +381,9 @@ std::vector<Question> questions() {
              click(view->findChild<QWidget*>("remove"));
          },
          [](const World& w) { return inQuotes("Elimini „", w.catalog.name, "” din Bibliotecă?"); },
-         [](const World& w) {
-             EXPECT_EQ(w.app->catalogs().size(), 1u);
-             EXPECT_TRUE(fs::exists(w.catalog.dir()));
+         [](const World& w) -> Change {
+             if (w.app->catalogs().size() != 1 || !fs::exists(w.catalog.dir())) return "the catalog was removed";
+             return std::nullopt;
          }},
         {"settings: delete the backups", Route::settings(),
          [](World& w) {
@@ -384,14 +391,20 @@ std::vector<Question> questions() {
              click(w.pageOf<settings::SettingsPage>()->deleteBackupsButton());
          },
          [](const World&) { return QString::fromUtf8("Ștergi copiile de siguranță?"); },
-         [](const World& w) { EXPECT_TRUE(fs::exists(w.backup)); }},
+         [](const World& w) -> Change {
+             if (!fs::exists(w.backup)) return "the backups were deleted";
+             return std::nullopt;
+         }},
         {"settings: reset", Route::settings(),
          [](World& w) {
              w.showWholePage();
              click(w.pageOf<settings::SettingsPage>()->button(QString::fromUtf8("Resetează setările")));
          },
          [](const World&) { return QString::fromUtf8("Resetezi setările?"); },
-         [](const World& w) { EXPECT_EQ(w.defaults->intValue("workers"), std::optional<std::int64_t>(3)); }},
+         [](const World& w) -> Change {
+             if (w.defaults->intValue("workers") != std::optional<std::int64_t>(3)) return "the settings were reset";
+             return std::nullopt;
+         }},
     };
 }
 
@@ -409,11 +422,13 @@ TEST_P(Declining, changesNothing) {
     if (q.prompt) answerer.typed = QString::fromUtf8("Alt nume");
     q.ask(w);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.seen.empty(); }, 5000)) << "no question was asked";
-    // Whatever a confirmed answer would have started has had its turn.
-    QTest::qWait(50);
     EXPECT_EQ(answerer.seen.size(), 1u);
     EXPECT_EQ(answerer.seen.front().title, q.title(w));
-    q.unchanged(w);
+    // A confirmed answer's work may finish later (a deletion waits for the project's job to settle):
+    // the change is given a second to show.
+    Change change;
+    static_cast<void>(QTest::qWaitFor([&] { return (change = q.change(w)).has_value(); }, 1000));
+    EXPECT_EQ(change, std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryQuestion, Declining,
@@ -425,6 +440,20 @@ INSTANTIATE_TEST_SUITE_P(EveryQuestion, Declining,
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name + "_" + endingName(std::get<1>(info.param));
                          });
+
+// The version prompt answered "Salvează" (Return) names the version. The list it was asked from goes
+// with its pop-up while the prompt is open; the name still arrives.
+TEST(RenamingAVersion, thePromptsAnswerReachesTheVersionThoughItsListClosed) {
+    World w;
+    w.go(Route::reedit(w.project.id));
+    AlertAnswerer answerer;  // Return
+    answerer.typed = QString::fromUtf8("Albumul final");
+    renameTheFirstVersion(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.seen.empty(); }, 5000));
+    const std::optional<Project> p = currentProject(w);
+    ASSERT_TRUE(p && p->history);
+    EXPECT_EQ(p->history->front().name, std::optional<std::string>("Albumul final"));
+}
 
 // Unsaved tuning on a profile screen: hover the exposure slider and step it, as the user does.
 void tune(World& w) {
@@ -496,10 +525,10 @@ TEST(LeavingAProfile, withUnsavedTuningAsksOnEveryRoadAndEscapeKeepsEditing) {
             answerer.ending = ending;
             road.take(w);
             QTest::qWait(20);
-            EXPECT_EQ(w.router->route(), screen) << endingName(ending);
-            EXPECT_EQ(w.page(), page) << "the same screen, with its editor";
-            EXPECT_TRUE(w.pageOf<profiles::ProfileDetailPage>()->tuningEditor()->model().isUnsaved());
             EXPECT_DOUBLE_EQ(storedExposure(w), before);
+            EXPECT_EQ(w.router->route(), screen) << endingName(ending);
+            ASSERT_EQ(w.page(), page) << "the same screen, with its editor";
+            EXPECT_TRUE(w.pageOf<profiles::ProfileDetailPage>()->tuningEditor()->model().isUnsaved());
         }
         ASSERT_EQ(answerer.seen.size(), 2u);
         EXPECT_EQ(answerer.seen[0].title, QString::fromUtf8("Salvezi ajustarea profilului „Stil cald”?"));
@@ -532,6 +561,7 @@ TEST(LeavingAProfile, discardingKeepsTheStoredTuningAndNothingUnsavedAsksNothing
     EXPECT_EQ(w.router->route(), Route::settings());
     EXPECT_DOUBLE_EQ(storedExposure(w), before);
     w.go(Route::profile(w.profile.id));
+    ASSERT_NE(w.pageOf<profiles::ProfileDetailPage>(), nullptr);
     EXPECT_DOUBLE_EQ(w.pageOf<profiles::ProfileDetailPage>()->tuningEditor()->model().working().exposure, before);
 }
 
