@@ -38,6 +38,7 @@ void Router::setLeaveCheck(QObject* owner, LeaveCheck check) {
     leaveOwner_ = owner;
     leaveCheck_ = owner ? std::move(check) : LeaveCheck();
 }
+
 void Router::setShowNewProject(bool show) { assign(this, showNewProject_, show, &Router::showNewProjectChanged); }
 void Router::setShowNewProfile(bool show) { assign(this, showNewProfile_, show, &Router::showNewProfileChanged); }
 void Router::setShowQuickEdit(bool show) { assign(this, showQuickEdit_, show, &Router::showQuickEditChanged); }

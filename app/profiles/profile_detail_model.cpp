@@ -349,7 +349,10 @@ bool ProfileDetailModel::mayLeave(const ProfileTuning& working, bool unsaved) {
     alert.addChoice(kit::localized("Salvează"));
     alert.addChoice(kit::localized("Nu salva"));
     alert.addCancelChoice(kit::localized("Continuă editarea"));
-    switch (kit::dialogs().run(alert)) {
+    const QPointer<ProfileDetailModel> self(this);
+    const int answer = kit::dialogs().run(alert);
+    if (!self) return true;  // the screen went while the question was open
+    switch (answer) {
         case kit::CenteredAlert::firstButton: return saveTuning(working);
         case kit::CenteredAlert::firstButton + 1: return true;
         default: return false;
