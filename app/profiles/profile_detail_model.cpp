@@ -326,18 +326,38 @@ void ProfileDetailModel::startBuild() {
 
 void ProfileDetailModel::cancelBuild() { app_.cancelProfileBuild(); }
 
-void ProfileDetailModel::saveTuning(const ProfileTuning& tuning) {
+bool ProfileDetailModel::saveTuning(const ProfileTuning& tuning) {
     if (tuning.isZero()) {
         profile_.tuning.reset();
     } else {
         profile_.tuning = tuning;
     }
     emit changed();
-    if (!saveProfile()) return;
+    if (!saveProfile()) return false;
     // Every project of this profile edits with the new corrections from its next run.
     const std::vector<Project> projects = app_.projects();
     for (const Project& p : projects) {
         if (p.profileID == profile_.id) app_.makeJob(p)->setProfileTuning(tuning);
+    }
+    return true;
+}
+
+bool ProfileDetailModel::mayLeave(const ProfileTuning& working, bool unsaved) {
+    if (!unsaved || !storedProfile()) return true;
+    kit::CenteredAlert alert(kit::localized("Salvezi ajustarea profilului „") + QString::fromStdString(profile_.name) +
+                                 QString::fromUtf8("”?"),
+                             kit::localized("Modificările nesalvate ale ajustării se pierd dacă nu le salvezi."),
+                             kit::alertReferenceWindow());
+    alert.addChoice(kit::localized("Salvează"));
+    alert.addChoice(kit::localized("Nu salva"));
+    alert.addCancelChoice(kit::localized("Continuă editarea"));
+    const QPointer<ProfileDetailModel> self(this);
+    const int answer = kit::dialogs().run(alert);
+    if (!self) return true;  // the screen went while the question was open
+    switch (answer) {
+        case kit::CenteredAlert::firstButton: return saveTuning(working);
+        case kit::CenteredAlert::firstButton + 1: return true;
+        default: return false;
     }
 }
 

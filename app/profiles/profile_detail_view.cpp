@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QPainter>
+#include <QPointer>
 #include <QPalette>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -198,6 +199,15 @@ ProfileDetailPage::ProfileDetailPage(model::AppModel& app, model::Router& router
     connect(&kit::Appearance::instance(), &kit::Appearance::changed, this, [this] {
         name_->setStyleSheet(nameFieldStyle(name_->hasFocus()));
         refreshCatalogs();
+    });
+    // Every road away from the screen (the rail, the back link, another profile, a route the window
+    // takes) asks first while the tuning is unsaved.
+    router.setLeaveCheck(this, [self = QPointer<ProfileDetailPage>(this)](const model::Route&) {
+        if (!self || self->leaving_) return true;
+        const ProfileTuningModel& tuning = self->editor_->model();
+        if (!self->model_->mayLeave(tuning.working(), tuning.isUnsaved())) return false;
+        if (self) self->leaving_ = true;  // asked once: the route is about to change
+        return true;
     });
     refresh();
 }

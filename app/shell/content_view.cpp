@@ -402,8 +402,21 @@ void ContentView::onError() {
     if (!error) return;
     // Cleared at once, so the same text reported again is a change and shows again.
     model_.setError(std::nullopt);
-    const QString message = QString::fromStdString(*error);
-    QTimer::singleShot(0, this, [this, message] { presentError(message); });
+    waitingErrors_.push_back(QString::fromStdString(*error));
+    // Errors arriving while one is shown wait their turn: one alert at a time, each over the window.
+    if (!showingErrors_ && waitingErrors_.size() == 1) QTimer::singleShot(0, this, [this] { showWaitingErrors(); });
+}
+
+void ContentView::showWaitingErrors() {
+    if (showingErrors_) return;
+    showingErrors_ = true;
+    QPointer<ContentView> self(this);
+    while (self && !waitingErrors_.empty()) {
+        const QString text = waitingErrors_.front();
+        waitingErrors_.pop_front();
+        presentError(text);
+    }
+    if (self) showingErrors_ = false;
 }
 
 void ContentView::presentError(const QString& text) {

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,10 +92,14 @@ private:
     QWidget* makeSheet(Sheet sheet);
     void startWithReadyProfile(const Profile& profile);
     void onError();
+    // Shows the errors waiting, oldest first, one alert after another.
+    void showWaitingErrors();
 
     model::AppModel& model_;
     model::Router& router_;
     AlertRunner alertRunner_;
+    std::deque<QString> waitingErrors_;
+    bool showingErrors_ = false;
     int accentIndex_ = 0;
     QWidget* body_ = nullptr;  // rail and page; rebuilt when the accent changes
     QWidget* rail_ = nullptr;

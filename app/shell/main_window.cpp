@@ -173,7 +173,7 @@ model::AppModel::AlertPresenter deliveryQuestions(QWidget* window) {
     QPointer<QWidget> over(window);
     return [over](const std::string& title, const std::string& message, const std::string& confirmTitle) {
         kit::CenteredAlert alert(QString::fromStdString(title), QString::fromStdString(message), over.data());
-        alert.addChoice(QStringLiteral("Anulează"));
+        alert.addCancelChoice(QStringLiteral("Anulează"));
         alert.addChoice(QString::fromStdString(confirmTitle));
         return kit::dialogs().run(alert) == kit::CenteredAlert::firstButton + 1;
     };
