@@ -7,6 +7,7 @@
 #include "app/kit/appearance.h"
 #include "app/kit/centered_alert.h"
 #include "app/kit/glass.h"
+#include "app/kit/localization.h"
 #include "app/kit/palette.h"
 
 namespace orvane::kit {
@@ -128,7 +129,7 @@ SheetCloseButton::SheetCloseButton(QWidget* parent) : QWidget(parent) {
     lift->setGeometry(padding, padding - HoverLift::lift, circle, circle + HoverLift::lift);
     setFixedSize(sizeHint());
     // The tip sits on the padded square, outside the disabled part, so it shows while disabled too.
-    setToolTip(QString::fromUtf8("Închide"));
+    setToolTip(localized("Închide"));
     connect(button_, &QAbstractButton::clicked, this, &SheetCloseButton::clicked);
 }
 

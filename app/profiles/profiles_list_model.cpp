@@ -6,7 +6,6 @@
 #include "app/kit/dialogs.h"
 #include "app/kit/localization.h"
 #include "app/profiles/profile_card_model.h"
-#include "app/profiles/profiles_texts.h"
 #include "core/base/error_text.h"
 #include "core/style/profile_package.h"
 
@@ -17,9 +16,7 @@ const QString packageExtension = QString::fromUtf8(Profile::packageExtension.dat
 }
 
 ProfilesListModel::ProfilesListModel(model::AppModel& model, model::Router& router, QObject* parent)
-    : QObject(parent), model_(model), router_(router) {
-    registerProfilesTexts();
-}
+    : QObject(parent), model_(model), router_(router) {}
 
 std::vector<Profile> ProfilesListModel::builtProfiles() const {
     std::vector<Profile> out;

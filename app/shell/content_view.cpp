@@ -23,6 +23,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/icons.h"
 #include "app/kit/kit_settings.h"
+#include "app/kit/localization.h"
 #include "app/kit/palette.h"
 #include "app/kit/sheet_background.h"
 #include "app/kit/sheet_host.h"
@@ -69,17 +70,17 @@ const Profile* findProfile(const model::AppModel& model, const Uuid& id) {
 
 QString pageTitle(const PageKey& key, const model::AppModel& model) {
     switch (key.kind) {
-        case Kind::home: return QString::fromUtf8("Acasă");
-        case Kind::settings: return QString::fromUtf8("Setări");
-        case Kind::projects: return QString::fromUtf8("Proiecte");
-        case Kind::profiles: return QString::fromUtf8("Profiluri AI");
-        case Kind::library: return QString::fromUtf8("Biblioteca de cataloage");
+        case Kind::home: return kit::localized("Acasă");
+        case Kind::settings: return kit::localized("Setări");
+        case Kind::projects: return kit::localized("Proiecte");
+        case Kind::profiles: return kit::localized("Profiluri AI");
+        case Kind::library: return kit::localized("Biblioteca de cataloage");
         case Kind::project:
         case Kind::reedit:
             if (const Project* p = findProject(model, *key.id)) return QString::fromStdString(p->name);
             break;
         case Kind::profile:
-            if (!key.id) return QString::fromUtf8("Profiluri AI");
+            if (!key.id) return kit::localized("Profiluri AI");
             if (const Profile* p = findProfile(model, *key.id)) return QString::fromStdString(p->name);
             break;
     }
@@ -341,14 +342,16 @@ void ContentView::onError() {
     if (!error) return;
     // Cleared at once, so the same text reported again is a change and shows again.
     model_.setError(std::nullopt);
-    const QString message = QString::fromStdString(*error);
+    // A sentence the translation knows (the core's and the model's fixed errors) shows in the
+    // interface's language; any other text shows as it came.
+    const QString message = kit::localizedMessage(QString::fromStdString(*error));
     QTimer::singleShot(0, this, [this, message] { presentError(message); });
 }
 
 void ContentView::presentError(const QString& text) {
-    kit::CenteredAlert alert(QString::fromUtf8("Eroare"), text, window());
-    alert.addChoice(QString::fromUtf8("Închide"));
-    alert.addChoice(QString::fromUtf8("Copiază"));
+    kit::CenteredAlert alert(kit::localized("Eroare"), text, window());
+    alert.addChoice(kit::localized("Închide"));
+    alert.addChoice(kit::localized("Copiază"));
     const int answer = alertRunner_ ? alertRunner_(alert) : alert.runCentered();
     if (answer == kit::CenteredAlert::firstButton + 1) {
         QClipboard* clipboard = QGuiApplication::clipboard();

@@ -22,7 +22,7 @@ public:
     static constexpr QSize defaultSize{1247, 837};
     static constexpr QSize minimumContentSize{1040, 640};
     static constexpr const char* sizedKey = "window.sizedV1";
-    static constexpr const char* showCommandTitle = "Arată fereastra principală";
+    static constexpr const char* showCommandTitle = QT_TRID_NOOP("Arată fereastra principală");
 
     // `canReopen` tells whether a later launch could reach this process again.
     MainWindow(model::AppModel& model, model::Router& router, QuitController& quit, std::function<bool()> canReopen,

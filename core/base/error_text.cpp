@@ -1,5 +1,7 @@
 #include "core/base/error_text.h"
 
+#include "core/base/ui_text.h"
+
 namespace orvane {
 
 std::string errorText(const std::exception_ptr& error) {
@@ -8,7 +10,7 @@ std::string errorText(const std::exception_ptr& error) {
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
-        return "Eroare necunoscută.";
+        return ORVANE_TEXT("Eroare necunoscută.");
     }
 }
 

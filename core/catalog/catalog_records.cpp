@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/base/path_text.h"
+#include "core/base/ui_text.h"
 #include "core/store/store.h"
 
 namespace orvane {
@@ -115,12 +116,12 @@ void hashAppend(Hasher& h, const CatalogStats& v) {
 // ---- CatalogError ----
 
 CatalogError CatalogError::checksum(std::string fileName) {
-    std::string message = "Copia nu corespunde originalului (SHA-256): " + fileName;
+    std::string message = ORVANE_TEXT("Copia nu corespunde originalului (SHA-256): ") + fileName;
     return CatalogError(Kind::checksum, std::move(fileName), message);
 }
 
 CatalogError CatalogError::sqlite(std::string message) {
-    std::string text = "Catalogul nu se poate citi: " + message;
+    std::string text = ORVANE_TEXT("Catalogul nu se poate citi: ") + message;
     return CatalogError(Kind::sqlite, std::move(message), text);
 }
 

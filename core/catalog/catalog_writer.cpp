@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/base/ui_text.h"
 #include "core/base/uuid.h"
 #include "core/catalog/before_settings.h"
 #include "core/catalog/catalog_backups.h"
@@ -16,17 +17,17 @@ namespace fs = std::filesystem;
 // ---- WriteError ----
 
 WriteError WriteError::notWritable(std::string message) {
-    const std::string text = "Catalogul nu se poate scrie: " + message;
+    const std::string text = ORVANE_TEXT("Catalogul nu se poate scrie: ") + message;
     return WriteError(Kind::notWritable, std::move(message), text);
 }
 
 WriteError WriteError::integrity(std::string message) {
-    const std::string text = "Verificarea catalogului a eșuat: " + message;
+    const std::string text = ORVANE_TEXT("Verificarea catalogului a eșuat: ") + message;
     return WriteError(Kind::integrity, std::move(message), text);
 }
 
 WriteError WriteError::lightroomOpen() {
-    return WriteError(Kind::lightroomOpen, {}, "Închide Lightroom Classic înainte de a scrie în catalog.");
+    return WriteError(Kind::lightroomOpen, {}, ORVANE_TEXT("Închide Lightroom Classic înainte de a scrie în catalog."));
 }
 
 // ---- basics ----
@@ -142,7 +143,7 @@ void writeEdits(const Sqlite::Connection& db, const std::vector<Edit>& edits, co
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const Edit& edit = edits[i];
         if (progress && i % 25 == 0)
-            progress("Se scriu fotografiile în catalog…", 0.45 + 0.5 * static_cast<double>(i) / count);
+            progress(ORVANE_TEXT("Se scriu fotografiile în catalog…"), 0.45 + 0.5 * static_cast<double>(i) / count);
         const auto found = photos.find(edit.path);
         std::optional<std::string> text;
         if (found != photos.end()) {
@@ -186,7 +187,7 @@ Outcome apply(const std::vector<Edit>& edits, const fs::path& catalog, std::chro
               bool ignoreStaleLock, const std::set<std::string>& flagged, const Progress& progress,
               const MaskCorrections& maskCorrections) {
     if (!ignoreStaleLock && isLocked(catalog)) throw WriteError::lightroomOpen();
-    if (progress) progress("Se face copia de siguranță a catalogului…", 0.35);
+    if (progress) progress(ORVANE_TEXT("Se face copia de siguranță a catalogului…"), 0.35);
     Outcome outcome;
 
     Sqlite::Connection db;

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/base/ui_text.h"
 #include "core/update/update_safety.h"
 
 namespace orvane {
@@ -170,7 +171,7 @@ UpdateDownload& UpdateDownload::shared() {
     return instance;
 }
 
-const char* const UpdateDownload::deadlineText = "Transferul nu s-a încheiat în timpul permis.";
+const char* const UpdateDownload::deadlineText = ORVANE_TEXT("Transferul nu s-a încheiat în timpul permis.");
 
 std::chrono::milliseconds UpdateDownload::downloadDeadline(const Options& o, std::uint64_t bytes) {
     using namespace std::chrono;

@@ -17,6 +17,7 @@
 
 #include "core/base/atomic_file.h"
 #include "core/base/process_control.h"
+#include "core/base/ui_text.h"
 #include "core/base/uuid.h"
 #include "core/base/zip_extract.h"
 #include "core/update/update_safety.h"
@@ -26,9 +27,9 @@ namespace orvane {
 namespace fs = std::filesystem;
 
 StagingError::StagingError(Code code)
-    : std::runtime_error(code == Code::notAVersion     ? "Nu este o versiune Vendrel."
-                         : code == Code::noApplication ? "Nu există nicio aplicație în arhivă."
-                                                       : "Arhiva actualizării nu poate fi folosită."),
+    : std::runtime_error(code == Code::notAVersion     ? ORVANE_TEXT("Nu este o versiune Vendrel.")
+                         : code == Code::noApplication ? ORVANE_TEXT("Nu există nicio aplicație în arhivă.")
+                                                       : ORVANE_TEXT("Arhiva actualizării nu poate fi folosită.")),
       code_(code) {}
 
 namespace UpdateStaging {
@@ -178,9 +179,9 @@ Feed decodeFeed(std::string_view body) {
     try {
         j = nlohmann::json::parse(body);
     } catch (const std::exception&) {
-        throw FeedError("Documentul de actualizări nu este JSON valid.");
+        throw FeedError(ORVANE_TEXT("Documentul de actualizări nu este JSON valid."));
     }
-    if (!j.is_object()) throw FeedError("Documentul de actualizări nu este un obiect JSON.");
+    if (!j.is_object()) throw FeedError(ORVANE_TEXT("Documentul de actualizări nu este un obiect JSON."));
     auto text = [&](const char* key, bool required) -> std::optional<std::string> {
         const auto it = j.find(key);
         if (it == j.end() || (!required && it->is_null())) {
