@@ -83,12 +83,13 @@ protected:
 
     // Records every Romanian text `shown` holds now, under `where`.
     void check(QWidget& shown, const std::string& where) {
+        QTest::qWait(100);  // laid out, its first sizes arrived
         // Closed groups show their tools too.
         for (auto* group : shown.findChildren<kit::ToolGroup*>())
             if (group->isVisibleTo(&shown) && !group->isOpen()) group->setOpen(true);
-        QCoreApplication::processEvents();
+        QTest::qWait(100);
         for (const auto& t : orvane::testing::shownTexts(&shown))
-            if (orvane::testing::hasRomanianLetters(t.text))
+            if (orvane::testing::hasRomanianLetters(t.text) && !names.count(t.text))
                 found[where].insert(t.text.toStdString() + "   (" + t.where.toStdString() + ")");
         ++views;
     }
@@ -111,6 +112,8 @@ protected:
     std::unique_ptr<shell::MainWindow> window;
     Profile profile;
     Project project;
+    // Names the interface shows as they are in any language: the Romanian language's own.
+    const std::set<QString> names{QString::fromUtf8("Română")};
     std::map<std::string, std::set<std::string>> found;
     int views = 0;
 };

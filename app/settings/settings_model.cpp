@@ -442,10 +442,10 @@ void SettingsModel::openNotificationSettings() {
 void SettingsModel::computeSizes() {
     std::function<std::vector<DiskSize>()> work = [] {
         return std::vector<DiskSize>{
-            {QString::fromUtf8("Cataloage importate"), directorySize(Store::catalogs())},
-            {QString::fromUtf8("Copii de siguranță ale catalogului"), CatalogWriter::backupSize()},
-            {QString::fromUtf8("Proiecte"), directorySize(Store::projects())},
-            {QString::fromUtf8("Profiluri"), directorySize(Store::profiles())},
+            {QString::fromUtf8(QT_TRID_NOOP("Cataloage importate")), directorySize(Store::catalogs())},
+            {QString::fromUtf8(QT_TRID_NOOP("Copii de siguranță ale catalogului")), CatalogWriter::backupSize()},
+            {QString::fromUtf8(QT_TRID_NOOP("Proiecte")), directorySize(Store::projects())},
+            {QString::fromUtf8(QT_TRID_NOOP("Profiluri")), directorySize(Store::profiles())},
         };
     };
     model::deliverLater<std::vector<DiskSize>>(

@@ -3398,5 +3398,9 @@ You can also choose an .xmp file straight from the presets folder.</translation>
         <source></source>
         <translation>Saturation</translation>
     </message>
+    <message id="Cataloage importate">
+        <source></source>
+        <translation>Imported catalogs</translation>
+    </message>
 </context>
 </TS>
