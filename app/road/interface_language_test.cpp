@@ -1,9 +1,10 @@
 // The interface's language as a user meets it in the main window. In English: every page and every sheet
-// the router can show, the guide's steps and reference, the new-profile steps, the library's import
-// sheet and the error alert, over a photographer whose names and data hold no Romanian letters; no text
-// shown (painted, held by a widget, a tooltip or a kit tip) may carry a letter only Romanian writes: such
-// a text is one the translation file lacks or the code does not pass through it. And choosing another
-// language in the settings changes nothing on screen until the restart it offers.
+// the router can show, the guide's steps and reference, the new-profile steps, the project's learn
+// sheet, the library's import sheet, a confirmation and the error alert, over a photographer whose names
+// and data hold no Romanian letters; no text shown (painted, held by a widget, a tooltip or a kit tip) may
+// carry a letter only Romanian writes: such a text is one the translation file lacks or the code does not
+// pass through it. And choosing another language in the settings changes nothing on screen until the
+// restart it offers.
 #include <QLocale>
 #include <QScrollArea>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "app/kit/form.h"
 #include "app/kit/pill_picker.h"
 #include "app/library/import_catalogs_sheet.h"
+#include "app/library/learn_sheet.h"
 #include "app/library/library_view.h"
 #include "app/profiles/new_profile_sheet.h"
 #include "app/settings/settings_page.h"
@@ -31,6 +33,7 @@
 #include "app/shell/shell_fixtures.h"
 #include "app/testing/every_view.h"
 #include "app/testing/interface_language.h"
+#include "app/testing/scripted_dialogs.h"
 #include "app/testing/shown_texts.h"
 #include "core/photo/raw_image.h"
 #include "testing/job_fixtures.h"
@@ -105,6 +108,7 @@ protected:
     }
 
     orvane::testing::InterfaceLanguageScope english{kit::InterfaceLanguage::english};
+    orvane::testing::ScriptedDialogs dialogs;
     orvane::testing::TempDir home;  // the sheets' catalog search walks an empty home
     orvane::testing::ScopedEnv homeEnv{"HOME", home.path().string()};
     shell::testing::App app;
@@ -130,6 +134,19 @@ TEST_F(EnglishSweep, everyPageSheetAndAlertShowsNoRomanianText) {
             EXPECT_TRUE(window->grab().save(QString::fromStdString(std::string(ORVANE_SOURCE_DIR) + "/docs/" + file)));
         }
     }
+
+    // The project's learn sheet, as its button opens it.
+    app.router->setRoute(Route::project(project.id));
+    QTest::qWait(100);
+    auto* learn = window->content()->page()->findChild<QAbstractButton*>("learn");
+    ASSERT_NE(learn, nullptr);
+    QTest::mouseClick(learn, Qt::LeftButton);
+    auto* learnSheet = window->findChild<library::LearnSheet*>();
+    ASSERT_NE(learnSheet, nullptr);
+    checkWindow("the project's learn sheet");
+    QTest::mouseClick(learnSheet->findChild<QAbstractButton*>("cancel"), Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(window->findChild<library::LearnSheet*>(), nullptr) << "the learn sheet has closed";
 
     // The library's import sheet.
     app.router->setRoute(Route::library());
@@ -182,6 +199,19 @@ TEST_F(EnglishSweep, everyPageSheetAndAlertShowsNoRomanianText) {
         }
         closeSheet(which);
     }
+
+    // A confirmation, as its button asks it (answered "Cancel").
+    app.router->setRoute(Route::settings());
+    QTest::qWait(100);
+    auto* settingsPage = window->findChild<settings::SettingsPage*>();
+    ASSERT_NE(settingsPage, nullptr);
+    QAbstractButton* reset = settingsPage->button(kit::localized("Resetează setările"));
+    ASSERT_NE(reset, nullptr);
+    QTest::mouseClick(reset, Qt::LeftButton);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    for (const auto& asked : dialogs.asked)
+        for (const QString& t : QStringList{asked.message, asked.informative} + asked.buttons)
+            if (orvane::testing::hasRomanianLetters(t)) found["a confirmation"].insert(t.toStdString());
 
     // An error from the core, in the error alert.
     app.model->setError(RawError::sentence(RawError::Cause::unreadable));
