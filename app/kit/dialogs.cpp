@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QStandardPaths>
-#include <QVBoxLayout>
 
 #include "app/kit/centered_alert.h"
 #include "app/kit/localization.h"
@@ -70,11 +69,10 @@ std::optional<QString> Dialogs::askForName(const QString& current, const std::op
     field->setObjectName(QStringLiteral("nameField"));
     field->setFixedSize(280, 24);
     field->selectAll();
-    // The message box takes ownership of the field through its layout; it is the first responder.
-    if (auto* grid = alert.layout()) grid->addWidget(field);
+    alert.setAccessory(field);
     alert.addChoice(localized("Redenumește"));
-    alert.addChoice(localized("Anulează"));
-    field->setFocus();
+    // Escape and the close button keep the old name, whatever was typed.
+    alert.addCancelChoice(localized("Anulează"));
     if (run(alert) != CenteredAlert::firstButton) return std::nullopt;
     const QString name = field->text().trimmed();
     if (name.isEmpty() || name == current) return std::nullopt;
@@ -89,10 +87,9 @@ std::optional<QString> Dialogs::askForText(const QString& title, const QString& 
     field->setPlaceholderText(placeholder);
     field->setFixedSize(280, 24);
     field->selectAll();
-    if (auto* grid = alert.layout()) grid->addWidget(field);
+    alert.setAccessory(field);
     alert.addChoice(confirmTitle);
-    alert.addChoice(localized("Anulează"));
-    field->setFocus();
+    alert.addCancelChoice(localized("Anulează"));
     if (run(alert) != CenteredAlert::firstButton) return std::nullopt;
     return field->text();
 }
@@ -100,7 +97,7 @@ std::optional<QString> Dialogs::askForText(const QString& title, const QString& 
 bool Dialogs::confirm(const QString& title, const QString& message, const QString& confirmTitle) {
     CenteredAlert alert(title, message, alertReferenceWindow());
     alert.addChoice(confirmTitle);
-    alert.addChoice(localized("Anulează"));
+    alert.addCancelChoice(localized("Anulează"));
     return run(alert) == CenteredAlert::firstButton;
 }
 

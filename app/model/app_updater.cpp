@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
-// An error's sentence in the interface's language, when the translation knows it.
-QString sentence(const std::string& s) { return qtTrId(s.c_str()); }
+// A failure's status: its lead and the error as written, both Romanian; the screen that shows the
+// status translates the whole message, a cause composed after the error's own lead included.
+QString failureStatus(const char* lead, const std::string& error) { return QString::fromUtf8(lead) + text(error); }
 
 constexpr const char* commonFailure = QT_TRID_NOOP("Nu am putut verifica actualizările: ");
 constexpr const char* handOverFailure = QT_TRID_NOOP("Actualizarea nu a fost instalată: ");
@@ -107,7 +108,7 @@ void AppUpdater::setAvailable(std::optional<Feed> feed) {
 }
 
 void AppUpdater::fail(const std::string& description) {
-    setStatus(qtTrId(commonFailure) + sentence(description));
+    setStatus(failureStatus(commonFailure, description));
     setBusy(false);
 }
 
@@ -242,7 +243,7 @@ void AppUpdater::installAndRelaunch(const fs::path& staged) {
         if (!self) return;
         AppUpdater& u = *self;
         if (error) {
-            u.setStatus(qtTrId(handOverFailure) + sentence(*error));
+            u.setStatus(failureStatus(handOverFailure, *error));
             u.setInstalling(false);
             return;
         }
@@ -263,7 +264,7 @@ void AppUpdater::installAndRelaunch(const fs::path& staged) {
                 if (!self) return;
                 AppUpdater& u = *self;
                 if (failure) {
-                    u.setStatus(qtTrId(handOverFailure) + sentence(*failure));
+                    u.setStatus(failureStatus(handOverFailure, *failure));
                 } else {
                     u.setReady(std::nullopt);
                     if (u.services_.terminate) u.services_.terminate();
@@ -298,7 +299,7 @@ void AppUpdater::chooseUpdateFile() {
         },
         [this](Outcome o) {
             if (o.error) {
-                setStatus(qtTrId("Fișierul nu poate fi folosit: ") + sentence(*o.error));
+                setStatus(failureStatus(QT_TRID_NOOP("Fișierul nu poate fi folosit: "), *o.error));
             } else {
                 setReady(o.staged->folder);
                 setStatus(text(o.staged->status));

@@ -93,7 +93,7 @@ void ProfilesListModel::deleteSelected() {
     // Profiles left behind are named, so a failure is never mistaken for a deletion.
     if (!failed.isEmpty()) {
         QString text = kit::localized("Nu am putut muta în Coș: %1").arg(failed.join(QStringLiteral(", ")));
-        if (!firstReason.empty()) text += QStringLiteral("\n") + QString::fromStdString(firstReason);
+        if (!firstReason.empty()) text += QStringLiteral("\n") + kit::localizedMessage(QString::fromStdString(firstReason));
         model_.setError(text.toStdString());
     }
 }

@@ -173,7 +173,11 @@ void RailModel::followGuideDestination() {
         case model::GuideDestination::profiles: router_.setRoute(Route::profiles()); break;
         case model::GuideDestination::projects: router_.setRoute(Route::projects()); break;
         case model::GuideDestination::newProject: router_.setShowQuickEdit(true); break;
-        case model::GuideDestination::lightroom: model_.openLightroom(std::nullopt); break;
+        case model::GuideDestination::lightroom:
+            // Lightroom has no registered place on Linux: without a configured program, say where it is set.
+            if (!model_.openLightroom(std::nullopt))
+                model_.setError(kit::localized(lightroomNotFoundText).toStdString());
+            break;
     }
 }
 
@@ -192,7 +196,7 @@ QString RailModel::updateButtonText() const {
     return updateBusy() ? kit::localized("Se descarcă…") : kit::localized("Actualizează");
 }
 
-QString RailModel::updateStatus() const { return updater_ ? updater_->status() : QString(); }
+QString RailModel::updateStatus() const { return updater_ ? kit::localizedMessage(updater_->status()) : QString(); }
 
 void RailModel::startUpdateDownload() {
     if (updater_ && !updater_->busy()) updater_->downloadAvailableUpdate();

@@ -28,6 +28,7 @@
 #include "app/platform/linux_machine_info.h"
 #include "app/settings/settings_file.h"
 #include "core/base/atomic_file.h"
+#include "core/base/error_text.h"
 #include "core/base/work_pool.h"
 #include "core/catalog/catalog_backups.h"
 #include "core/store/store.h"
@@ -68,7 +69,10 @@ bool openDesktopNotificationSettings() {
     return false;
 }
 
-std::string errorText(const std::exception& e) { return e.what(); }
+// The error being handled as the user reads it, for the place of %1 in an already translated text.
+QString caughtErrorText() {
+    return kit::localizedMessage(QString::fromStdString(orvane::errorText(std::current_exception())));
+}
 
 }  // namespace
 
@@ -255,10 +259,14 @@ int SettingsModel::backupsKept() const {
 }
 
 QString SettingsModel::backupNote() const {
-    return kit::localized(
-               "Înainte de a scrie în catalogul Lightroom, aplicația face o copie. Se păstrează ultimele %1 per "
-               "catalog; după ce ai verificat editările, le poți șterge.")
-        .arg(backupsKept());
+    const int kept = backupsKept();
+    // One copy is not "the last 1": Romanian says it in the singular.
+    if (kept == 1)
+        return kit::localized("Înainte de a scrie în catalogul Lightroom, aplicația face o copie. Se păstrează doar "
+                              "ultima copie per catalog; după ce ai verificat editările, o poți șterge.");
+    return kit::localized("Înainte de a scrie în catalogul Lightroom, aplicația face o copie. Se păstrează ultimele "
+                          "%1 per catalog; după ce ai verificat editările, le poți șterge.")
+        .arg(kept);
 }
 
 std::optional<std::int64_t> SettingsModel::enforcedBackupLimit() const {
@@ -303,9 +311,8 @@ void SettingsModel::deleteBackups() {
         return;
     try {
         CatalogWriter::deleteBackups();
-    } catch (const std::exception& e) {
-        report(
-            kit::localized("Copiile de siguranță nu au putut fi șterse: %1").arg(QString::fromStdString(errorText(e))));
+    } catch (...) {
+        report(kit::localized("Copiile de siguranță nu au putut fi șterse: %1").arg(caughtErrorText()));
     }
     backupBytes_ = CatalogWriter::backupSize();
     emit changed();
@@ -344,8 +351,8 @@ void SettingsModel::exportSettings() {
     if (!path) return;
     try {
         writeFileAtomically(fs::path(path->toStdString()), settings::exportSettings(*defaults_));
-    } catch (const std::exception& e) {
-        report(kit::localized("Setările nu au putut fi exportate: %1").arg(QString::fromStdString(errorText(e))));
+    } catch (...) {
+        report(kit::localized("Setările nu au putut fi exportate: %1").arg(caughtErrorText()));
     }
 }
 
@@ -356,8 +363,8 @@ void SettingsModel::importSettings() {
     std::string text;
     try {
         text = readWholeFile(fs::path(chosen.front().toStdString()));
-    } catch (const std::exception& e) {
-        report(kit::localized("Fișierul de setări nu poate fi citit: %1").arg(QString::fromStdString(errorText(e))));
+    } catch (...) {
+        report(kit::localized("Fișierul de setări nu poate fi citit: %1").arg(caughtErrorText()));
         return;
     }
     const ImportOutcome outcome = settings::importSettings(*defaults_, text);
@@ -394,9 +401,8 @@ void SettingsModel::saveDiagnosticReport() {
     const fs::path file(path->toStdString());
     try {
         writeFileAtomically(file, text.toStdString());
-    } catch (const std::exception& e) {
-        report(kit::localized("Raportul de diagnostic nu a putut fi salvat: %1")
-                   .arg(QString::fromStdString(errorText(e))));
+    } catch (...) {
+        report(kit::localized("Raportul de diagnostic nu a putut fi salvat: %1").arg(caughtErrorText()));
         return;
     }
     if (services_.reveal) services_.reveal(file);

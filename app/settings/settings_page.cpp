@@ -675,7 +675,7 @@ void SettingsPage::syncUpdater() {
         bannerDownload_->setEnabled(!u->busy());
         bannerDownload_->updateGeometry();
     }
-    const QString status = u ? u->status() : QString();
+    const QString status = u ? kit::localizedMessage(u->status()) : QString();
     bannerStatus_->setText(status);
     bannerStatus_->setVisible(announced && !status.isEmpty());
     updateStatus_->setText(status);

@@ -3234,18 +3234,6 @@ You can also choose an .xmp file straight from the presets folder.</translation>
         <source></source>
         <translation>The copy does not match the original (SHA-256): </translation>
     </message>
-    <message id="Catalogul nu se poate citi: ">
-        <source></source>
-        <translation>The catalog cannot be read: </translation>
-    </message>
-    <message id="Catalogul nu se poate scrie: ">
-        <source></source>
-        <translation>The catalog cannot be written: </translation>
-    </message>
-    <message id="Verificarea catalogului a eșuat: ">
-        <source></source>
-        <translation>The catalog check failed: </translation>
-    </message>
     <message id="Închide Lightroom Classic înainte de a scrie în catalog.">
         <source></source>
         <translation>Close Lightroom Classic before writing into the catalog.</translation>
@@ -3322,10 +3310,6 @@ You can also choose an .xmp file straight from the presets folder.</translation>
         <source></source>
         <translation>The chosen catalogs have too few edited photos to create a preset (at least 20). Load a preset or add catalogs.</translation>
     </message>
-    <message id="Transferul nu s-a încheiat în timpul permis.">
-        <source></source>
-        <translation>The transfer did not finish in the time allowed.</translation>
-    </message>
     <message id="Actualizările se descarcă numai prin HTTPS.">
         <source></source>
         <translation>Updates are downloaded only over HTTPS.</translation>
@@ -3401,6 +3385,134 @@ You can also choose an .xmp file straight from the presets folder.</translation>
     <message id="Cataloage importate">
         <source></source>
         <translation>Imported catalogs</translation>
+    </message>
+    <message id="Salvezi ajustarea profilului „%1”?">
+        <source></source>
+        <translation>Save the tuning of the profile “%1”?</translation>
+    </message>
+    <message id="Modificările nesalvate ale ajustării se pierd dacă nu le salvezi.">
+        <source></source>
+        <translation>The tuning&apos;s unsaved changes are lost unless you save them.</translation>
+    </message>
+    <message id="Nu salva">
+        <source></source>
+        <translation>Don&apos;t save</translation>
+    </message>
+    <message id="Continuă editarea">
+        <source></source>
+        <translation>Keep editing</translation>
+    </message>
+    <message id="Nu am găsit Lightroom Classic. Alege programul în Setări, cardul „Import și export”, la „Calea către Lightroom Classic” → „Schimbă”.">
+        <source></source>
+        <translation>Lightroom Classic was not found. Choose the program in Settings, card “Import and export”, under “Path to Lightroom Classic” → “Change”.</translation>
+    </message>
+    <message id="Înainte de a scrie în catalogul Lightroom, aplicația face o copie. Se păstrează doar ultima copie per catalog; după ce ai verificat editările, o poți șterge.">
+        <source></source>
+        <translation>Before writing into the Lightroom catalog the application makes a copy. Only the last copy per catalog is kept; once you have checked the edits you can delete it.</translation>
+    </message>
+    <message id="fișierul este folosit de alt program">
+        <source></source>
+        <translation>the file is in use by another program</translation>
+    </message>
+    <message id="nu mai este loc pe disc">
+        <source></source>
+        <translation>there is no space left on the disk</translation>
+    </message>
+    <message id="fișierul este prea mare pentru discul pe care se scrie">
+        <source></source>
+        <translation>the file is too large for the disk it is written to</translation>
+    </message>
+    <message id="nu ai permisiunea necesară">
+        <source></source>
+        <translation>you do not have the permission needed</translation>
+    </message>
+    <message id="discul poate fi doar citit">
+        <source></source>
+        <translation>the disk is read-only</translation>
+    </message>
+    <message id="fișierul sau dosarul nu există">
+        <source></source>
+        <translation>the file or folder does not exist</translation>
+    </message>
+    <message id="o parte a căii nu este un dosar">
+        <source></source>
+        <translation>part of the path is not a folder</translation>
+    </message>
+    <message id="fișierul este deteriorat">
+        <source></source>
+        <translation>the file is damaged</translation>
+    </message>
+    <message id="discul nu a putut fi citit sau scris">
+        <source></source>
+        <translation>the disk could not be read or written</translation>
+    </message>
+    <message id="nu este destulă memorie">
+        <source></source>
+        <translation>there is not enough memory</translation>
+    </message>
+    <message id="a apărut o eroare de sistem">
+        <source></source>
+        <translation>a system error occurred</translation>
+    </message>
+    <message id="nu are forma unui catalog Lightroom Classic">
+        <source></source>
+        <translation>it is not in the form of a Lightroom Classic catalog</translation>
+    </message>
+    <message id="Catalogul nu se poate citi">
+        <source></source>
+        <translation>The catalog cannot be read</translation>
+    </message>
+    <message id="Copia catalogului nu a putut fi făcută">
+        <source></source>
+        <translation>The catalog could not be copied</translation>
+    </message>
+    <message id="Catalogul nu se poate scrie">
+        <source></source>
+        <translation>The catalog cannot be written</translation>
+    </message>
+    <message id="Verificarea catalogului a eșuat">
+        <source></source>
+        <translation>The catalog check failed</translation>
+    </message>
+    <message id="Copia de siguranță a catalogului nu a putut fi făcută">
+        <source></source>
+        <translation>The catalog&apos;s backup could not be made</translation>
+    </message>
+    <message id="Serverul nu a putut fi găsit; verifică legătura la internet.">
+        <source></source>
+        <translation>The server could not be found; check the internet connection.</translation>
+    </message>
+    <message id="Serverul nu poate fi contactat; verifică legătura la internet.">
+        <source></source>
+        <translation>The server cannot be reached; check the internet connection.</translation>
+    </message>
+    <message id="Serverul nu a răspuns sau a trimis datele prea încet.">
+        <source></source>
+        <translation>The server did not answer or sent the data too slowly.</translation>
+    </message>
+    <message id="Conexiunea securizată cu serverul nu a putut fi verificată.">
+        <source></source>
+        <translation>The secure connection to the server could not be verified.</translation>
+    </message>
+    <message id="Legătura cu serverul s-a întrerupt.">
+        <source></source>
+        <translation>The connection to the server was cut.</translation>
+    </message>
+    <message id="Nu este destulă memorie.">
+        <source></source>
+        <translation>There is not enough memory.</translation>
+    </message>
+    <message id="Datele primite nu au putut fi scrise pe disc.">
+        <source></source>
+        <translation>The data received could not be written to the disk.</translation>
+    </message>
+    <message id="Schimbul de date cu serverul a eșuat.">
+        <source></source>
+        <translation>The exchange of data with the server failed.</translation>
+    </message>
+    <message id="Programul de actualizare nu poate porni">
+        <source></source>
+        <translation>The update program cannot start</translation>
     </message>
 </context>
 </TS>
