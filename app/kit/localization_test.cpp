@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "app/testing/interface_language.h"
+#include "app/testing/shown_texts.h"
+#include "core/base/error_text.h"
+#include "core/base/ui_text.h"
 #include "core/base/iso_date.h"
 
 namespace orvane::kit {
@@ -54,6 +57,11 @@ TEST(Localization, aComposedMessageShowsItsKnownPartsInEnglish) {
         {"a lead, then a path", "Fișierul nu poate fi folosit: /home/ana/Nuntă.zip",
          "The file cannot be used: /home/ana/Nuntă.zip"},
         {"a lead known without its colon", "Eroare: fără erori.", "Error: no errors."},
+        {"a lead, then a cause", "Catalogul nu se poate scrie: fișierul este folosit de alt program.",
+         "The catalog cannot be written: the file is in use by another program."},
+        {"leads one inside another, then a cause",
+         "Actualizarea nu a fost instalată: Programul de actualizare nu poate porni: nu ai permisiunea necesară.",
+         "The update was not installed: The update program cannot start: you do not have the permission needed."},
         {"a phrase with its full stop", "fără erori.", "no errors."},
         {"a phrase raised at its first letter", "Fără erori.", "No errors."},
         {"a foreign text", "database disk image is malformed", "database disk image is malformed"},
@@ -62,6 +70,20 @@ TEST(Localization, aComposedMessageShowsItsKnownPartsInEnglish) {
         {"a full stop alone", ".", "."},
     };
     for (const Case& c : cases) EXPECT_EQ(localizedMessage(u(c.message)), u(c.shown)) << c.name;
+}
+
+// Every cause of a system failure reads in English, alone and after a lead.
+TEST(Localization, everyFailureCauseReadsInEnglish) {
+    const InterfaceLanguageScope english(InterfaceLanguage::english);
+    for (int i = 0; i <= static_cast<int>(FailureCause::other); ++i) {
+        const auto cause = static_cast<FailureCause>(i);
+        for (const std::string& message :
+             {causeSentence(cause), withCause(ORVANE_TEXT("Catalogul nu se poate citi"), cause)}) {
+            const QString shown = localizedMessage(QString::fromStdString(message));
+            EXPECT_FALSE(orvane::testing::hasRomanianLetters(shown) || shown == QString::fromStdString(message))
+                << message << " shows as " << shown.toStdString();
+        }
+    }
 }
 
 TEST(Localization, theRomanianInterfaceLeavesMessagesAsTheyCame) {

@@ -6,6 +6,7 @@
 #include "app/model/app_version.h"
 #include "app/model/duration_text.h"
 #include "app/testing/fake_updater.h"
+#include "app/testing/interface_language.h"
 #include "app/testing/scripted_dialogs.h"
 #include "testing/concurrency.h"
 #include "testing/job_fixtures.h"
@@ -476,6 +477,14 @@ TEST(RailModel, theUpdateNoticeFollowsTheUpdater) {
     h.updater.setStatus("Nu am putut verifica actualizările: timpul a expirat");
     EXPECT_EQ(h.rail->updateButtonText(), "Actualizează");
     EXPECT_EQ(h.rail->updateStatus(), "Nu am putut verifica actualizările: timpul a expirat") << "the error stays";
+    {
+        // A failure arrives as the updater composed it, lead and cause; the rail shows it whole in English.
+        const InterfaceLanguageScope english(kit::InterfaceLanguage::english);
+        h.updater.setStatus(QString::fromUtf8("Actualizarea nu a fost instalată: Programul de actualizare nu poate "
+                                              "porni: nu ai permisiunea necesară."));
+        EXPECT_EQ(h.rail->updateStatus(), "The update was not installed: The update program cannot start: you do not "
+                                          "have the permission needed.");
+    }
     h.rail->skipUpdate();
     EXPECT_FALSE(h.rail->updateAvailable());
     EXPECT_EQ(h.rail->settingsTip(), "Setări · " + model::appVersionText());

@@ -35,6 +35,8 @@
 #include "app/testing/interface_language.h"
 #include "app/testing/scripted_dialogs.h"
 #include "app/testing/shown_texts.h"
+#include "core/base/error_text.h"
+#include "core/base/ui_text.h"
 #include "core/photo/raw_image.h"
 #include "testing/job_fixtures.h"
 #include "testing/model_fixtures.h"
@@ -215,6 +217,9 @@ TEST_F(EnglishSweep, everyPageSheetAndAlertShowsNoRomanianText) {
 
     // An error from the core, in the error alert.
     app.model->setError(RawError::sentence(RawError::Cause::unreadable));
+    QTest::qWait(50);
+    // One composed of a lead and a system failure's cause.
+    app.model->setError(withCause(ORVANE_TEXT("Catalogul nu se poate scrie"), FailureCause::inUse));
     QTest::qWait(50);
 
     EXPECT_GE(views, 20) << "every view was reached";
