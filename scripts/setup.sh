@@ -14,6 +14,8 @@ packages=(
   libdlib-dev libdlib-data
   libxgboost-dev
   qt6-base-dev qt6-svg-dev
+  # Qt Linguist's lupdate and lrelease: the interface's translation files
+  qt6-l10n-tools
   # the interface's pinned font and the virtual display its screenshots are taken on
   fonts-roboto-unhinted xvfb
   # screenshots of the real main window under Xvfb (xwd, then netpbm to PNG)

@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include "app/kit/localization.h"
 #include "app/model/app_version.h"
 #include "core/update/update_download.h"
 
@@ -74,19 +75,19 @@ bool FeedbackModel::canSend() const {
 }
 
 QString FeedbackModel::sendTitle() const {
-    return state_ == SendState::sent ? QString::fromUtf8("Trimis ✓") : QString::fromUtf8("Trimite");
+    return state_ == SendState::sent ? kit::localized("Trimis ✓") : kit::localized("Trimite");
 }
 
 QString FeedbackModel::statusText() const {
     switch (state_) {
         case SendState::failed:
-            return QString::fromUtf8(
+            return kit::localized(
                 "Nu s-a putut trimite acum (verifică internetul). Îl poți trimite prin e-mail sau îl poți copia.");
-        case SendState::sent: return QString::fromUtf8("Mulțumim! Mesajul a ajuns la dezvoltator.");
+        case SendState::sent: return kit::localized("Mulțumim! Mesajul a ajuns la dezvoltator.");
         case SendState::idle:
         case SendState::sending: break;
     }
-    return QString::fromUtf8("Mesajul se trimite direct, fără cont sau aplicație de e-mail.");
+    return kit::localized("Mesajul se trimite direct, fără cont sau aplicație de e-mail.");
 }
 
 namespace {

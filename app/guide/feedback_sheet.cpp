@@ -13,6 +13,7 @@
 #include "app/kit/cards.h"
 #include "app/kit/fonts.h"
 #include "app/kit/glass.h"
+#include "app/kit/localization.h"
 #include "app/kit/palette.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/symbol_button.h"
@@ -22,8 +23,6 @@
 namespace orvane::guide {
 
 namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 // The support address as a link: callout, medium, in the accent colour.
 class AddressLink final : public QAbstractButton {
@@ -54,7 +53,7 @@ FeedbackSheet::FeedbackSheet(FeedbackConfig config, FeedbackServices services, s
     : kit::GlassSheet(false, parent),
       model_(std::move(config), std::move(services), std::move(main), [this] { this->dismiss(); }),
       dismiss_(std::move(dismiss)) {
-    setProperty("sheetTitle", u("Spune-ne ce să îmbunătățim"));
+    setProperty("sheetTitle", kit::localized("Spune-ne ce să îmbunătățim"));
     setFixedWidth(sheetWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
@@ -66,11 +65,13 @@ FeedbackSheet::FeedbackSheet(FeedbackConfig config, FeedbackServices services, s
     header->addWidget(new kit::IconTile(QStringLiteral("text.bubble"), 44, true));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(1);
-    auto* title = new kit::KitLabel(u("Spune-ne ce să îmbunătățim"), kit::trackedFont(22, QFont::Bold, -0.4));
+    auto* title =
+        new kit::KitLabel(kit::localized("Spune-ne ce să îmbunătățim"), kit::trackedFont(22, QFont::Bold, -0.4));
     title->setLocalized(true);
     title->setObjectName("sheetTitle");
     titles->addWidget(title);
-    auto* subtitle = new kit::KitLabel(u("Fiecare mesaj ajunge direct la dezvoltator."), kit::uiFont(kit::TextStyle::body));
+    auto* subtitle = new kit::KitLabel(kit::localized("Fiecare mesaj ajunge direct la dezvoltator."),
+                                       kit::uiFont(kit::TextStyle::body));
     subtitle->setLocalized(true);
     subtitle->setColor(kit::mutedColor);
     titles->addWidget(subtitle);
@@ -87,7 +88,7 @@ FeedbackSheet::FeedbackSheet(FeedbackConfig config, FeedbackServices services, s
     message_->viewport()->setAutoFillBackground(false);
     message_->setAutoFillBackground(false);
     message_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
-    message_->setPlaceholderText(u("Scrie aici ce ți-ar fi util, ce te încurcă sau ce lipsește…"));
+    message_->setPlaceholderText(kit::localized("Scrie aici ce ți-ar fi util, ce te încurcă sau ce lipsește…"));
     message_->setTabChangesFocus(true);
     editorLayout->addWidget(message_);
     editorFrame->setMinimumHeight(150);
@@ -96,10 +97,10 @@ FeedbackSheet::FeedbackSheet(FeedbackConfig config, FeedbackServices services, s
     contact_ = new QLineEdit;
     contact_->setObjectName("contact");
     contact_->setFont(kit::uiFont(13));
-    contact_->setPlaceholderText(u("Cum te contactăm (opțional): e-mail sau telefon"));
+    contact_->setPlaceholderText(kit::localized("Cum te contactăm (opțional): e-mail sau telefon"));
     column->addWidget(contact_);
 
-    includeInfo_ = new QCheckBox(u("Include versiunea aplicației și a sistemului"));
+    includeInfo_ = new QCheckBox(kit::localized("Include versiunea aplicației și a sistemului"));
     includeInfo_->setObjectName("includeInfo");
     includeInfo_->setFont(kit::uiFont(kit::TextStyle::callout));
     includeInfo_->setChecked(model_.includeInfo());
@@ -107,17 +108,17 @@ FeedbackSheet::FeedbackSheet(FeedbackConfig config, FeedbackServices services, s
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    mail_ = new kit::KitButton(u("Prin e-mail"), kit::ButtonLook::outline);
+    mail_ = new kit::KitButton(kit::localized("Prin e-mail"), kit::ButtonLook::outline);
     mail_->setObjectName("mail");
-    copy_ = new kit::KitButton(u("Copiază mesajul"), kit::ButtonLook::outline);
+    copy_ = new kit::KitButton(kit::localized("Copiază mesajul"), kit::ButtonLook::outline);
     copy_->setObjectName("copy");
     buttons->addWidget(mail_);
     buttons->addWidget(copy_);
     buttons->addStretch(1);
-    cancel_ = new kit::KitButton(u("Anulează"), kit::ButtonLook::outline);
+    cancel_ = new kit::KitButton(kit::localized("Anulează"), kit::ButtonLook::outline);
     cancel_->setObjectName("cancel");
     buttons->addWidget(cancel_);
-    send_ = new kit::KitButton(u("Trimite"), kit::ButtonLook::accent);
+    send_ = new kit::KitButton(kit::localized("Trimite"), kit::ButtonLook::accent);
     send_->setObjectName("send");
     buttons->addWidget(send_);
     column->addLayout(buttons);
@@ -127,12 +128,12 @@ FeedbackSheet::FeedbackSheet(FeedbackConfig config, FeedbackServices services, s
     auto* envelope = new kit::SymbolView(QStringLiteral("envelope"), 12);
     envelope->setInk(kit::mutedColor);
     mailRow->addWidget(envelope);
-    auto* direct = new kit::KitLabel(u("Sau scrie-ne direct:"), kit::uiFont(kit::TextStyle::callout));
+    auto* direct = new kit::KitLabel(kit::localized("Sau scrie-ne direct:"), kit::uiFont(kit::TextStyle::callout));
     direct->setLocalized(true);
     direct->setColor(kit::mutedColor);
     mailRow->addWidget(direct);
     address_ = new AddressLink(model_.config().supportMail);
-    kit::quickTip(address_, u("Deschide e-mailul"));
+    kit::quickTip(address_, kit::localized("Deschide e-mailul"));
     mailRow->addWidget(address_);
     mailRow->addStretch(1);
     column->addLayout(mailRow);
@@ -162,7 +163,7 @@ void FeedbackSheet::refresh() {
     const bool fallbacks = model_.showsFallbacks();
     mail_->setVisible(fallbacks);
     copy_->setVisible(fallbacks);
-    copy_->setText(model_.copied() ? u("Copiat") : u("Copiază mesajul"));
+    copy_->setText(model_.copied() ? kit::localized("Copiat") : kit::localized("Copiază mesajul"));
     send_->setText(model_.sendTitle());
     send_->setEnabled(model_.canSend());
     status_->setText(model_.statusText());

@@ -13,6 +13,7 @@
 #include "app/kit/fonts.h"
 #include "app/kit/glass.h"
 #include "app/kit/icons.h"
+#include "app/kit/localization.h"
 #include "app/kit/palette.h"
 #include "app/kit/pill_picker.h"
 #include "app/kit/sheet_host.h"
@@ -23,7 +24,6 @@ namespace orvane::guide {
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
 bool dark() { return kit::Appearance::instance().isDark(); }
 
 kit::KitLabel* label(const QString& text, const QFont& font, bool muted = false, bool wraps = false) {
@@ -168,8 +168,8 @@ GuideStepRow::GuideStepRow(int index, QWidget* parent) : QAbstractButton(parent)
 }
 
 QString GuideStepRow::tag() const {
-    if (index_ == 0) return u("La prima utilizare");
-    if (index_ == guideStepCount - 1) return u("Opțional, după livrare");
+    if (index_ == 0) return kit::localized("La prima utilizare");
+    if (index_ == guideStepCount - 1) return kit::localized("Opțional, după livrare");
     return {};
 }
 
@@ -180,7 +180,7 @@ void GuideStepRow::setStep(const GuideStep& step, bool selected) {
     title_->setFont(kit::uiFont(12.5, selected ? QFont::DemiBold : QFont::Medium));
     title_->setColor(selected ? kit::accentColor() : kit::primaryLabelColor);
     setText(step.title);
-    setAccessibleName(u("Pasul ") + QString::number(index_ + 1) + u(": ") + step.title);
+    setAccessibleName(kit::localized("Pasul %1: %2").arg(index_ + 1).arg(step.title));
     setCheckable(true);
     setChecked(selected);
     number_->update();
@@ -207,13 +207,13 @@ GuideWorkflowView::GuideWorkflowView(NavigationHandler onNavigate, QWidget* pare
 
     auto* sourceRow = new QHBoxLayout;
     sourceRow->setSpacing(16);
-    sourceRow->addWidget(symbolLabel(QStringLiteral("photo.stack"), u("Sursa proiectului"), kit::uiFont(12, QFont::Medium),
-                                     kit::mutedColor));
-    source_ = new kit::PillPicker({{true, u("Catalog Lightroom"), QStringLiteral("books.vertical")},
-                                   {false, u("Folder cu RAW-uri"), QStringLiteral("folder")}},
+    sourceRow->addWidget(symbolLabel(QStringLiteral("photo.stack"), kit::localized("Sursa proiectului"),
+                                     kit::uiFont(12, QFont::Medium), kit::mutedColor));
+    source_ = new kit::PillPicker({{true, kit::localized("Catalog Lightroom"), QStringLiteral("books.vertical")},
+                                   {false, kit::localized("Folder cu RAW-uri"), QStringLiteral("folder")}},
                                   true);
     source_->setObjectName("sourcePicker");
-    source_->setAccessibleName(u("Sursa proiectului"));
+    source_->setAccessibleName(kit::localized("Sursa proiectului"));
     source_->setFixedWidth(390);
     sourceRow->addWidget(source_);
     sourceRow->addStretch(1);
@@ -247,14 +247,14 @@ GuideWorkflowView::GuideWorkflowView(NavigationHandler onNavigate, QWidget* pare
 
     auto* footer = new QHBoxLayout;
     footer->setSpacing(12);
-    back_ = new kit::KitButton(u("Înapoi"), kit::ButtonLook::outline);
+    back_ = new kit::KitButton(kit::localized("Înapoi"), kit::ButtonLook::outline);
     back_->setObjectName("back");
     back_->setSymbol(QStringLiteral("chevron.left"));
     footer->addWidget(back_);
     footer->addStretch(1);
     position_ = label({}, kit::uiFont(12), true);
     position_->setObjectName("position");
-    position_->setAccessibleName(u("Poziția în ghid"));
+    position_->setAccessibleName(kit::localized("Poziția în ghid"));
     footer->addWidget(position_);
     footer->addStretch(1);
     next_ = new kit::KitButton({}, kit::ButtonLook::accent);
@@ -328,7 +328,7 @@ void GuideWorkflowView::rebuildDetail() {
     auto* outcomeColumn = new QVBoxLayout(outcomeBox);
     outcomeColumn->setContentsMargins(14, 14, 14, 14);
     outcomeColumn->setSpacing(5);
-    outcomeColumn->addWidget(symbolLabel(QStringLiteral("flag"), u("La finalul acestui pas"),
+    outcomeColumn->addWidget(symbolLabel(QStringLiteral("flag"), kit::localized("La finalul acestui pas"),
                                          kit::uiFont(12, QFont::DemiBold), kit::accentColor()));
     outcome_ = label(step.outcome, kit::uiFont(12.5), false, true);
     outcome_->setObjectName("stepOutcome");
@@ -378,13 +378,15 @@ void GuideAdviceSection::toggle() {
     header_->update();
 }
 
-QString GuideAdviceSection::accessibilityValue() const { return expanded_ ? u("Extins") : u("Restrâns"); }
+QString GuideAdviceSection::accessibilityValue() const {
+    return expanded_ ? kit::localized("Extins") : kit::localized("Restrâns");
+}
 
 // ---- The sheet ----
 
 GuideSheet::GuideSheet(NavigationHandler onNavigate, std::function<void()> dismiss, QWidget* parent)
     : kit::GlassSheet(false, parent), dismiss_(std::move(dismiss)) {
-    setProperty("sheetTitle", u("Ghid de utilizare"));
+    setProperty("sheetTitle", kit::localized("Ghid de utilizare"));
     setFixedSize(sheetWidth, sheetHeight);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
@@ -396,18 +398,19 @@ GuideSheet::GuideSheet(NavigationHandler onNavigate, std::function<void()> dismi
     header->addWidget(new kit::IconTile(QStringLiteral("book.pages"), 44, true));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
-    auto* title = label(u("Ghid de utilizare"), kit::trackedFont(22, QFont::Bold, -0.4));
+    auto* title = label(kit::localized("Ghid de utilizare"), kit::trackedFont(22, QFont::Bold, -0.4));
     title->setObjectName("sheetTitle");
     titles->addWidget(title);
-    titles->addWidget(label(u("Urmează pașii în ordine sau alege unde ai rămas."), kit::uiFont(13), true));
+    titles->addWidget(label(kit::localized("Urmează pașii în ordine sau alege unde ai rămas."), kit::uiFont(13), true));
     header->addLayout(titles, 1);
     column->addLayout(header);
 
-    sections_ = new kit::PillPicker({{false, u("Pas cu pas"), QStringLiteral("list.number")},
-                                     {true, u("Opțiuni și sfaturi"), QStringLiteral("slider.horizontal.3")}},
-                                    false);
+    sections_ =
+        new kit::PillPicker({{false, kit::localized("Pas cu pas"), QStringLiteral("list.number")},
+                             {true, kit::localized("Opțiuni și sfaturi"), QStringLiteral("slider.horizontal.3")}},
+                            false);
     sections_->setObjectName("sectionPicker");
-    sections_->setAccessibleName(u("Secțiunea ghidului"));
+    sections_->setAccessibleName(kit::localized("Secțiunea ghidului"));
     sections_->setFixedWidth(400);
     column->addWidget(sections_);
 

@@ -1,5 +1,7 @@
 #include "app/guide/guide_workflow_model.h"
 
+#include "app/kit/localization.h"
+
 namespace orvane::guide {
 
 GuideWorkflowModel::GuideWorkflowModel(NavigationHandler onNavigate, QObject* parent)
@@ -24,11 +26,11 @@ void GuideWorkflowModel::back() {
 void GuideWorkflowModel::next() { select(onLastStep() ? 0 : selectedStep_ + 1); }
 
 QString GuideWorkflowModel::positionText() const {
-    return QString::fromUtf8("Pasul %1 din %2").arg(selectedStep_ + 1).arg(guideStepCount);
+    return kit::localized("Pasul %1 din %2").arg(selectedStep_ + 1).arg(guideStepCount);
 }
 
 QString GuideWorkflowModel::nextTitle() const {
-    return onLastStep() ? QString::fromUtf8("Reia ghidul") : QString::fromUtf8("Continuă");
+    return onLastStep() ? kit::localized("Reia ghidul") : kit::localized("Continuă");
 }
 
 QString GuideWorkflowModel::nextSymbol() const {

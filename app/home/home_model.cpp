@@ -20,10 +20,10 @@ QString u(const char* text) { return QString::fromUtf8(text); }
 }  // namespace
 
 QString greetingPhrase(int hour) {
-    if (hour < 5) return u("NOAPTE BUNĂ");
-    if (hour < 12) return u("BUNĂ DIMINEAȚA");
-    if (hour < 18) return u("BUNĂ ZIUA");
-    return u("BUNĂ SEARA");
+    if (hour < 5) return kit::localized("NOAPTE BUNĂ");
+    if (hour < 12) return kit::localized("BUNĂ DIMINEAȚA");
+    if (hour < 18) return kit::localized("BUNĂ ZIUA");
+    return kit::localized("BUNĂ SEARA");
 }
 
 QString userFirstName(const QString& fullName) {
@@ -109,25 +109,30 @@ HomeContent homeContent(const std::vector<Project>& projects, bool hasBuiltProfi
     c.saved = timeSaved(projects, manual);
     c.showsEstimate = hasProjects && c.saved.seconds >= 60;
     if (c.showsEstimate)
-        c.caption = kit::localized("economisite · ") + QString::number(c.saved.photos) +
-                    kit::localized(" fotografii în ") +
-                    QString::fromStdString(model::durationText(c.saved.worked, english));
+        c.caption = kit::localized("economisite · %1 fotografii în %2")
+                        .arg(c.saved.photos)
+                        .arg(QString::fromStdString(model::durationText(c.saved.worked, english)));
     const bool returning = hasBuiltProfile || hasProjects;
-    c.headline = kit::localized(returning ? "Ce facem azi?" : "Editezi o nuntă întreagă în câteva minute.");
-    c.buttonTitle = kit::localized(returning ? "Proiect nou" : "Începe să editezi");
+    c.headline =
+        returning ? kit::localized("Ce facem azi?") : kit::localized("Editezi o nuntă întreagă în câteva minute.");
+    c.buttonTitle = returning ? kit::localized("Proiect nou") : kit::localized("Începe să editezi");
     c.bottom = hasProjects ? BottomSection::recent : hasBuiltProfile ? BottomSection::noProjects : BottomSection::steps;
     return c;
 }
 
 QString photoCountText(const Project& project) {
-    return QString::number(project.photos.size()) + kit::localized(" fotografii");
+    return kit::localizedCount("%lld fotografii", (long long)project.photos.size());
 }
 
 const std::vector<WelcomeStep>& welcomeSteps() {
     static const std::vector<WelcomeStep> steps{
-        {u("photo.stack"), u("Alegi fotografiile"), u("Alegi nunta din catalogul Lightroom.")},
-        {u("bolt.fill"), u("Se editează singur"), u("Vendrel aplică profilul AI pe toate fotografiile.")},
-        {u("square.and.arrow.up"), u("Le trimiți în Lightroom"), u("Revizuiești rezultatele și livrezi mai rapid.")},
+        // Keys: the sheet's labels show them in the interface's language.
+        {u("photo.stack"), u(QT_TRID_NOOP("Alegi fotografiile")),
+         u(QT_TRID_NOOP("Alegi nunta din catalogul Lightroom."))},
+        {u("bolt.fill"), u(QT_TRID_NOOP("Se editează singur")),
+         u(QT_TRID_NOOP("Vendrel aplică profilul AI pe toate fotografiile."))},
+        {u("square.and.arrow.up"), u(QT_TRID_NOOP("Le trimiți în Lightroom")),
+         u(QT_TRID_NOOP("Revizuiești rezultatele și livrezi mai rapid."))},
     };
     return steps;
 }

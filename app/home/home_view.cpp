@@ -249,9 +249,10 @@ void HomeView::rebuild() {
         rows->addSpacing(6);
         caption_ = whiteLabel(content.caption, kit::uiFont(17), 0.85);
         caption_->setObjectName("savedCaption");
-        kit::quickTip(caption_, QString::fromUtf8(
-                                    "Estimare: aproximativ 40 de secunde de editare manuală per fotografie de nuntă "
-                                    "(valoare medie raportată în industrie), minus timpul în care aplicația a lucrat."));
+        kit::quickTip(
+            caption_,
+            kit::localized("Estimare: aproximativ 40 de secunde de editare manuală per fotografie de nuntă "
+                           "(valoare medie raportată în industrie), minus timpul în care aplicația a lucrat."));
         rows->addWidget(caption_, 0, Qt::AlignLeft);
         rows->addSpacing(24);
     } else {
@@ -282,14 +283,14 @@ void HomeView::rebuild() {
         case BottomSection::steps: {
             steps_ = bottom;
             line->setSpacing(44);
-            const char* titles[] = {"Alegi nunta din catalogul Lightroom", "Se editează singur",
-                                    "Le trimiți în Lightroom"};
+            const char* titles[] = {QT_TRID_NOOP("Alegi nunta din catalogul Lightroom"),
+                                    QT_TRID_NOOP("Se editează singur"), QT_TRID_NOOP("Le trimiți în Lightroom")};
             for (int i = 0; i < 3; ++i) {
                 auto* step = new QHBoxLayout;
                 step->setSpacing(10);
                 QFont numberFont = kit::uiFont(13, QFont::Medium);
                 step->addWidget(whiteLabel(QStringLiteral("0%1").arg(i + 1), numberFont, 0.6));
-                auto* title = whiteLabel(QString::fromUtf8(titles[i]), kit::uiFont(16, QFont::Medium), 1.0, true);
+                auto* title = whiteLabel(kit::localized(titles[i]), kit::uiFont(16, QFont::Medium), 1.0, true);
                 title->setObjectName("stepTitle");
                 step->addWidget(title);
                 line->addLayout(step);
@@ -313,7 +314,7 @@ void HomeView::rebuild() {
             break;
         }
         case BottomSection::noProjects:
-            noProjects_ = whiteLabel(QString::fromUtf8("Încă nu ai proiecte."), kit::uiFont(16), 0.7, true);
+            noProjects_ = whiteLabel(kit::localized("Încă nu ai proiecte."), kit::uiFont(16), 0.7, true);
             noProjects_->setObjectName("noProjects");
             line->addWidget(noProjects_);
             line->addStretch(1);

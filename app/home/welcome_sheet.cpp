@@ -10,6 +10,7 @@
 #include "app/kit/buttons.h"
 #include "app/kit/fonts.h"
 #include "app/kit/glass.h"
+#include "app/kit/localization.h"
 #include "app/kit/palette.h"
 #include "app/kit/symbol_button.h"
 #include "app/kit/text.h"
@@ -71,7 +72,7 @@ QWidget* stepRow(int number, const WelcomeStep& step) {
 
 WelcomeSheet::WelcomeSheet(const std::vector<WelcomeStep>& steps, std::function<void()> dismiss, QWidget* parent)
     : kit::GlassSheet(false, parent), dismiss_(std::move(dismiss)) {
-    setProperty("sheetTitle", QString::fromUtf8("Bine ai venit"));
+    setProperty("sheetTitle", kit::localized("Bine ai venit"));
     setFixedWidth(sheetWidth);
     setFocusPolicy(Qt::StrongFocus);
     auto* column = new QVBoxLayout(this);
@@ -81,11 +82,11 @@ WelcomeSheet::WelcomeSheet(const std::vector<WelcomeStep>& steps, std::function<
     auto* greeting = new QVBoxLayout;
     greeting->setSpacing(6);
     greeting->addWidget(new kit::AppIconView(84), 0, Qt::AlignHCenter);
-    auto* title = new kit::KitLabel(QString::fromUtf8("Bine ai venit"), kit::trackedFont(26, QFont::Bold, -0.5));
+    auto* title = new kit::KitLabel(kit::localized("Bine ai venit"), kit::trackedFont(26, QFont::Bold, -0.5));
     title->setLocalized(true);
     title->setObjectName("sheetTitle");
     greeting->addWidget(title, 0, Qt::AlignHCenter);
-    auto* subtitle = new kit::KitLabel(QString::fromUtf8("Trei pași și fotografiile tale sunt gata."), kit::uiFont(15));
+    auto* subtitle = new kit::KitLabel(kit::localized("Trei pași și fotografiile tale sunt gata."), kit::uiFont(15));
     subtitle->setLocalized(true);
     subtitle->setColor(kit::mutedColor);
     subtitle->setObjectName("subtitle");
@@ -104,7 +105,7 @@ WelcomeSheet::WelcomeSheet(const std::vector<WelcomeStep>& steps, std::function<
     }
     column->addWidget(card);
 
-    close_ = new kit::KitButton(QString::fromUtf8("Am înțeles"), kit::ButtonLook::accent);
+    close_ = new kit::KitButton(kit::localized("Am înțeles"), kit::ButtonLook::accent);
     close_->setObjectName("understood");
     column->addWidget(close_, 0, Qt::AlignHCenter);
     connect(close_, &QAbstractButton::clicked, this, [this] {

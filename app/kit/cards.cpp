@@ -138,9 +138,6 @@ StatusPill::StatusPill(const QString& text, std::optional<QString> symbol, Kind 
     : QWidget(parent), text_(text), symbol_(std::move(symbol)), kind_(kind) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     followLook(this);
-    connect(&KitSettings::instance(), &KitSettings::changed, this, [this](const QString& key) {
-        if (key == QLatin1String("language")) updateGeometry();
-    });
 }
 
 void StatusPill::setText(const QString& text) {

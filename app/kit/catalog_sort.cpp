@@ -24,7 +24,9 @@ std::optional<CatalogSort> catalogSortFromStored(std::string_view text) {
 
 const char* storedText(CatalogSort sort) { return sort == CatalogSort::name ? "name" : "recent"; }
 
-QString catalogSortTitle(CatalogSort sort) { return localized(sort == CatalogSort::name ? "Nume" : "Recente"); }
+QString catalogSortTitle(CatalogSort sort) {
+    return sort == CatalogSort::name ? localized("Nume") : localized("Recente");
+}
 
 CatalogSort catalogSortSetting(const Defaults& defaults) {
     return defaults.textValue(DefaultsKeys::catalogSort) == std::optional<std::string>("name") ? CatalogSort::name
@@ -73,8 +75,8 @@ CatalogSortPicker::CatalogSortPicker(QWidget* parent) : QWidget(parent) {
         menu_->popup(label_->mapToGlobal(QPoint(0, label_->height() + 4)));
     });
     connect(&KitSettings::instance(), &KitSettings::changed, this, [this](const QString& key) {
-        if (key == QLatin1String(DefaultsKeys::catalogSort) || key == QLatin1String("language") ||
-            key == QLatin1String("accentIndex") || key == QLatin1String("appearance"))
+        if (key == QLatin1String(DefaultsKeys::catalogSort) || key == QLatin1String("accentIndex") ||
+            key == QLatin1String("appearance"))
             refresh();
     });
     connect(&Appearance::instance(), &Appearance::changed, this, &CatalogSortPicker::refresh);

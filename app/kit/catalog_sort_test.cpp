@@ -9,6 +9,7 @@
 #include "app/kit/kit_test_fixture.h"
 #include "app/kit/page_header.h"
 #include "app/kit/text.h"
+#include "app/testing/interface_language.h"
 
 using namespace orvane;
 using namespace orvane::kit;
@@ -116,5 +117,8 @@ TEST_F(CatalogSortPickers, anUnknownStoredTextShowsRecentAndStaysUntilAChoice) {
     picker.menu()->actions()[0]->trigger();
     EXPECT_EQ(store->textValue("catalogSort"), "recent");
     store->set("language", "en");
-    EXPECT_EQ(picker.label()->textLabel()->text(), "Sort: Recent");
+    EXPECT_EQ(picker.label()->textLabel()->text(), "Sortare: Recente") << "the stored choice waits for the restart";
+    const orvane::testing::InterfaceLanguageScope english(InterfaceLanguage::english);
+    CatalogSortPicker englishPicker;
+    EXPECT_EQ(englishPicker.label()->textLabel()->text(), "Sort: Recent");
 }

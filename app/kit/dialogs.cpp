@@ -1,15 +1,49 @@
 #include "app/kit/dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
+#include <QStandardPaths>
 
 #include "app/kit/centered_alert.h"
+#include "app/kit/localization.h"
 
 namespace orvane::kit {
 
 namespace {
 Dialogs* installed = nullptr;
+NativeFileChooser nativeChooser;
+
+// The folder of the last choice per purpose, for this run.
+QHash<QString, QString>& lastFolders() {
+    static QHash<QString, QString> folders;
+    return folders;
+}
+
+QString purposeOf(const FileRequest& request) {
+    return QString::number(int(request.kind)) + QLatin1Char(':') + request.extensions.join(QLatin1Char(','));
+}
+
+// Remembers where `chosen` was picked for the request's purpose: a file's folder, a folder's parent
+// (so the next panel shows it among its neighbours).
+void remember(const FileRequest& request, const QStringList& chosen) {
+    if (chosen.isEmpty()) return;
+    const QFileInfo first(chosen.front());
+    const QString folder = request.kind == FileRequest::Kind::openFolder
+                               ? QFileInfo(first.absoluteFilePath()).absolutePath()
+                               : first.absolutePath();
+    if (!folder.isEmpty()) lastFolders().insert(purposeOf(request), folder);
+}
+
+// The desktop's chooser, when one is installed and answers; remembers the choice.
+std::optional<QStringList> askNative(const FileRequest& request) {
+    if (!nativeChooser) return std::nullopt;
+    auto chosen = nativeChooser(request, alertReferenceWindow());
+    if (chosen) remember(request, *chosen);
+    return chosen;
+}
 
 QString nameFilter(const QStringList& extensions) {
     if (extensions.isEmpty()) return {};
@@ -27,18 +61,18 @@ int Dialogs::run(CenteredAlert& alert) { return alert.runCentered(); }
 
 std::optional<QString> Dialogs::askForName(const QString& current, const std::optional<QString>& title,
                                            const std::optional<QString>& message) {
-    CenteredAlert alert(title.value_or(QString::fromUtf8("Redenumește proiectul")),
-                        message.value_or(QString::fromUtf8(
-                            "Numele este doar o etichetă; folderul RAW și XMP-urile nu se modifică.")),
-                        alertReferenceWindow());
+    CenteredAlert alert(
+        title.value_or(localized("Redenumește proiectul")),
+        message.value_or(localized("Numele este doar o etichetă; folderul RAW și XMP-urile nu se modifică.")),
+        alertReferenceWindow());
     auto* field = new QLineEdit(current);
     field->setObjectName(QStringLiteral("nameField"));
     field->setFixedSize(280, 24);
     field->selectAll();
     alert.setAccessory(field);
-    alert.addChoice(QString::fromUtf8("Redenumește"));
+    alert.addChoice(localized("Redenumește"));
     // Escape and the close button keep the old name, whatever was typed.
-    alert.addCancelChoice(QString::fromUtf8("Anulează"));
+    alert.addCancelChoice(localized("Anulează"));
     if (run(alert) != CenteredAlert::firstButton) return std::nullopt;
     const QString name = field->text().trimmed();
     if (name.isEmpty() || name == current) return std::nullopt;
@@ -55,7 +89,7 @@ std::optional<QString> Dialogs::askForText(const QString& title, const QString& 
     field->selectAll();
     alert.setAccessory(field);
     alert.addChoice(confirmTitle);
-    alert.addCancelChoice(QString::fromUtf8("Anulează"));
+    alert.addCancelChoice(localized("Anulează"));
     if (run(alert) != CenteredAlert::firstButton) return std::nullopt;
     return field->text();
 }
@@ -63,20 +97,33 @@ std::optional<QString> Dialogs::askForText(const QString& title, const QString& 
 bool Dialogs::confirm(const QString& title, const QString& message, const QString& confirmTitle) {
     CenteredAlert alert(title, message, alertReferenceWindow());
     alert.addChoice(confirmTitle);
-    alert.addCancelChoice(QString::fromUtf8("Anulează"));
+    alert.addCancelChoice(localized("Anulează"));
     return run(alert) == CenteredAlert::firstButton;
 }
 
 QStringList Dialogs::chooseFiles(const QString& message, const QStringList& extensions, bool multiple) {
+    FileRequest request{FileRequest::Kind::openFiles, message, extensions, multiple, {}, {}};
+    request.folder = startFolderFor(request);
+    if (auto chosen = askNative(request)) return *chosen;
     const QString filter = nameFilter(extensions);
-    if (multiple) return QFileDialog::getOpenFileNames(alertReferenceWindow(), message, {}, filter);
-    const QString path = QFileDialog::getOpenFileName(alertReferenceWindow(), message, {}, filter);
-    return path.isEmpty() ? QStringList{} : QStringList{path};
+    QStringList chosen;
+    if (multiple) {
+        chosen = QFileDialog::getOpenFileNames(alertReferenceWindow(), message, request.folder, filter);
+    } else {
+        const QString path = QFileDialog::getOpenFileName(alertReferenceWindow(), message, request.folder, filter);
+        if (!path.isEmpty()) chosen << path;
+    }
+    remember(request, chosen);
+    return chosen;
 }
 
 std::optional<QString> Dialogs::chooseFolder(const QString& message) {
-    const QString path = QFileDialog::getExistingDirectory(alertReferenceWindow(), message);
+    FileRequest request{FileRequest::Kind::openFolder, message, {}, false, {}, {}};
+    request.folder = startFolderFor(request);
+    if (auto chosen = askNative(request)) return chosen->isEmpty() ? std::nullopt : std::optional(chosen->front());
+    const QString path = QFileDialog::getExistingDirectory(alertReferenceWindow(), message, request.folder);
     if (path.isEmpty()) return std::nullopt;
+    remember(request, {path});
     return path;
 }
 
@@ -125,20 +172,43 @@ std::optional<QString> Dialogs::chooseFileOrBundle(const QString& message, const
     QStringList patterns;
     for (const QString& e : extensions) patterns << QStringLiteral("*.") + e;
     patterns << QStringLiteral("*") + bundleSuffix;
+    // The desktop's chooser cannot take a folder as a file: this one is always Qt's panel.
+    const FileRequest request{FileRequest::Kind::openFiles, message, extensions, false, {}, {}};
     BundlePanel panel(alertReferenceWindow(), message, QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' '))),
                       bundleSuffix);
+    panel.setDirectory(startFolderFor(request));
     if (panel.exec() != QDialog::Accepted || panel.chosen().isEmpty()) return std::nullopt;
+    remember(request, {panel.chosen()});
     return panel.chosen();
 }
 
 std::optional<QString> Dialogs::chooseSaveFile(const QString& message, const QString& suggestedName,
                                                const QString& extension) {
-    QString path = QFileDialog::getSaveFileName(alertReferenceWindow(), message, suggestedName,
-                                                nameFilter({extension}));
-    if (path.isEmpty()) return std::nullopt;
+    FileRequest request{FileRequest::Kind::saveFile, message, {extension}, false, {}, suggestedName};
+    request.folder = startFolderFor(request);
+    QString path;
+    if (auto chosen = askNative(request)) {
+        if (chosen->isEmpty()) return std::nullopt;
+        path = chosen->front();
+    } else {
+        path = QFileDialog::getSaveFileName(alertReferenceWindow(), message,
+                                            QDir(request.folder).filePath(suggestedName), nameFilter({extension}));
+        if (path.isEmpty()) return std::nullopt;
+        remember(request, {path});
+    }
     if (!extension.isEmpty() && QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) != 0)
         path += QLatin1Char('.') + extension;
     return path;
+}
+
+void setNativeFileChooser(NativeFileChooser chooser) { nativeChooser = std::move(chooser); }
+
+QString startFolderFor(const FileRequest& request) {
+    const QString last = lastFolders().value(purposeOf(request));
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return pictures;
+    return QDir::homePath();
 }
 
 Dialogs& dialogs() {

@@ -5,11 +5,38 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+
+class QWidget;
 
 namespace orvane::kit {
 
 class CenteredAlert;
+
+// What a file chooser is asked: its kind and title, the file-name extensions it offers (lower case,
+// no dot; empty takes any file), one file or several, the folder it opens in and, to save, the name it
+// suggests.
+struct FileRequest {
+    enum class Kind { openFiles, openFolder, saveFile };
+    Kind kind = Kind::openFiles;
+    QString title;
+    QStringList extensions;
+    bool multiple = false;
+    QString folder;
+    QString suggestedName;
+};
+
+// The desktop's own file chooser (the XDG desktop portal's), installed at start-up: the absolute paths
+// chosen (empty when the user cancelled), or nothing when it cannot answer the request, and Qt's own
+// panel shows instead. Empty: Qt's panel always.
+using NativeFileChooser = std::function<std::optional<QStringList>(const FileRequest& request, QWidget* parent)>;
+void setNativeFileChooser(NativeFileChooser chooser);
+
+// The folder a chooser for `request`'s purpose (its kind and extensions) opens in: the one of the last
+// choice made for that purpose in this run, else the user's Pictures folder when it exists, else home;
+// never the process's working folder.
+QString startFolderFor(const FileRequest& request);
 
 class Dialogs {
 public:
@@ -38,8 +65,10 @@ public:
     // "Anulează" (also Escape and the close button). True only when the first button was chosen.
     bool confirm(const QString& title, const QString& message, const QString& confirmTitle);
 
-    // Open panels. `extensions` are lower-case file-name extensions without the dot; empty takes any
-    // file. Each returns absolute paths in the order chosen; empty when cancelled.
+    // Open panels: the desktop's own chooser where it has one, else Qt's panel, opening where the last
+    // choice for the same purpose was made (startFolderFor). `extensions` are lower-case file-name
+    // extensions without the dot; empty takes any file. Each returns absolute paths in the order
+    // chosen; empty when cancelled.
     virtual QStringList chooseFiles(const QString& message, const QStringList& extensions, bool multiple);
     virtual std::optional<QString> chooseFolder(const QString& message);
     // A file with one of `extensions`, or a folder whose name ends in `bundleSuffix` (an application

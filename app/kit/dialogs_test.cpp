@@ -1,6 +1,8 @@
 #include "app/kit/dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +181,80 @@ TEST(Dialogs, theFileOrBundlePanelTakesArchivesAndApplicationFoldersWhole) {
             EXPECT_TRUE(enteredAndCancelled) << "a plain folder is opened, not chosen";
         }
     }
+}
+
+// Qt's own open panel in the Romanian interface: its labels and buttons in Romanian (Qt ships none; the
+// application's translation file carries them), opening in the user's Pictures folder, else home, and
+// the next time where the last file of the same purpose was chosen; never in the working folder.
+TEST(Dialogs, theQtPanelSpeaksRomanianAndOpensWhereTheLastChoiceWas) {
+    orvane::testing::TempDir home;
+    orvane::testing::ScopedEnv homeEnv("HOME", home.path().string());
+    orvane::testing::ScopedEnv config("XDG_CONFIG_HOME", (home / ".config").string());
+    std::filesystem::create_directories(home / "Evenimente");
+    { std::ofstream(home / "Evenimente" / "nunta.lrcat") << "x"; }
+    QStringList seenFolders;
+    QStringList labels;
+    auto answer = [&](const char* pick) {
+        QTimer::singleShot(0, [&, pick] {
+            auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(panel, nullptr);
+            seenFolders << panel->directory().absolutePath();
+            for (auto* label : panel->findChildren<QLabel*>()) labels << label->text();
+            for (auto* button : panel->findChildren<QAbstractButton*>()) labels << button->text();
+            if (!pick) return panel->reject();
+            panel->selectFile(QString::fromStdString((home / pick).string()));
+            QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
+        });
+    };
+    answer("Evenimente/nunta.lrcat");
+    EXPECT_EQ(Dialogs().chooseFiles("Alege catalogul", {"lrcat"}, false),
+              QStringList{QString::fromStdString((home / "Evenimente" / "nunta.lrcat").string())});
+    answer(nullptr);
+    EXPECT_TRUE(Dialogs().chooseFiles("Alege catalogul", {"lrcat"}, false).isEmpty());
+    answer(nullptr);
+    EXPECT_FALSE(Dialogs().chooseFolder("Alege folderul"));
+    ASSERT_EQ(seenFolders.size(), 3);
+    EXPECT_EQ(seenFolders[0], QString::fromStdString(home.path().string())) << "no Pictures folder: home";
+    EXPECT_EQ(seenFolders[1], QString::fromStdString((home / "Evenimente").string())) << "where the last one was";
+    EXPECT_EQ(seenFolders[2], QString::fromStdString(home.path().string())) << "another purpose";
+    for (const char* romanian : {"Caută în:", "&Nume fișier:", "Fișiere de tipul:", "&Deschide", "Anulează"})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(romanian)))
+            << romanian << " in " << labels.join(" | ").toStdString();
+    for (const char* english : {"Look in:", "File &name:", "Files of type:", "&Open", "Cancel"})
+        EXPECT_FALSE(labels.contains(QString::fromUtf8(english))) << english;
+}
+
+// The desktop's own chooser answers first; Qt's panel shows only when it cannot.
+TEST(Dialogs, theDesktopChooserAnswersFirstAndQtsPanelOnlyWithoutIt) {
+    std::vector<FileRequest> asked;
+    std::optional<QStringList> answer = QStringList{"/home/ana/a.xmp"};
+    setNativeFileChooser([&](const FileRequest& r, QWidget*) {
+        asked.push_back(r);
+        return answer;
+    });
+    EXPECT_EQ(Dialogs().chooseFiles("Alege presetul", {"xmp"}, true), QStringList{"/home/ana/a.xmp"});
+    answer = QStringList{};
+    EXPECT_EQ(Dialogs().chooseSaveFile("Exportă", "setari", "json"), std::nullopt) << "cancelled in the chooser";
+    answer = std::nullopt;
+    bool panelShown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            panelShown = true;
+            panel->reject();
+        }
+    });
+    EXPECT_FALSE(Dialogs().chooseFolder("Alege folderul"));
+    EXPECT_TRUE(panelShown);
+    setNativeFileChooser({});
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].kind, FileRequest::Kind::openFiles);
+    EXPECT_TRUE(asked[0].multiple);
+    EXPECT_EQ(asked[0].extensions, QStringList{"xmp"});
+    EXPECT_EQ(asked[1].kind, FileRequest::Kind::saveFile);
+    EXPECT_EQ(asked[1].suggestedName, "setari");
+    EXPECT_EQ(asked[2].kind, FileRequest::Kind::openFolder);
+    EXPECT_FALSE(asked[2].folder.isEmpty());
+    EXPECT_NE(asked[2].folder, QDir::currentPath());
 }
 
 }  // namespace

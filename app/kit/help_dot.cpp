@@ -232,8 +232,8 @@ ProjectSourceTabs::ProjectSourceTabs(Source current, QWidget* parent) : QWidget(
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(4);
-    tabs_[0] = new SourceTab(true, QString::fromUtf8("Din catalog Lightroom"));
-    tabs_[1] = new SourceTab(false, QString::fromUtf8("Din folder RAW"));
+    tabs_[0] = new SourceTab(true, localized("Din catalog Lightroom"));
+    tabs_[1] = new SourceTab(false, localized("Din folder RAW"));
     for (int i = 0; i < 2; ++i) {
         row->addWidget(tabs_[i], 1);
         const Source source = i == 0 ? Source::catalog : Source::folder;

@@ -12,6 +12,7 @@
 #include "app/kit/cards.h"
 #include "app/kit/kit_test_fixture.h"
 #include "app/kit/localization.h"
+#include "app/testing/interface_language.h"
 
 using namespace orvane::kit;
 using orvane::kit::testing::KitFixture;
@@ -77,17 +78,19 @@ TEST_F(HelpDots, keysTypedInTheOpenBubbleStayInIt) {
     EXPECT_EQ(returns, 1) << "with the bubble closed the window's keys work again";
 }
 
-TEST_F(HelpDots, showsTheEnglishTextWhenTheLanguageIsEnglish) {
-    addEnglishTexts({{"Îndreaptă orizontul.", "Levels the horizon."}});
-    auto* translated = new HelpDot(QString::fromUtf8("Îndreaptă orizontul."), 13, window.get());
+TEST_F(HelpDots, showsTheEnglishTextInTheEnglishInterface) {
+    const orvane::testing::InterfaceLanguageScope english(InterfaceLanguage::english);
+    const QString romanian =
+        QString::fromUtf8("Îndreaptă cadrele înclinate; doar cele cu linii lungi și clare, restul rămân neatinse.");
+    auto* translated = new HelpDot(romanian, 13, window.get());
     auto* untranslated = new HelpDot(QString::fromUtf8("Un text fără traducere."), 13, window.get());
     translated->move(100, 100);
     untranslated->move(200, 100);
-    store->set("language", "en");
     showWindow();
     clickInWindow(translated->geometry().center());
     ASSERT_TRUE(translated->isOpen());
-    EXPECT_EQ(translated->popover()->textLabel()->text(), "Levels the horizon.");
+    EXPECT_EQ(translated->popover()->textLabel()->text(),
+              "Straightens tilted frames; only those with long, clear lines, the rest stay untouched.");
     clickInWindow(QPoint(600, 550));
     clickInWindow(untranslated->geometry().center());
     ASSERT_TRUE(untranslated->isOpen());

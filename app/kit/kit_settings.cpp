@@ -5,9 +5,9 @@
 namespace orvane::kit {
 
 namespace {
-// The keys whose change restyles a painted surface, relabels a text or re-sorts a catalog list.
+// The keys whose change restyles a painted surface or re-sorts a catalog list. "language" is not one:
+// the interface's language is fixed at start-up.
 const char* const watchedKeys[] = {"appearance",
-                                   "language",
                                    "catalogSort",
                                    "style",
                                    "accentIndex",

@@ -1,55 +1,85 @@
 #include "app/kit/localization.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
-#include <QHash>
-#include <QLocale>
+#include <QTranslator>
 
-#include "app/kit/kit_settings.h"
+#include <algorithm>
+#include <climits>
+#include <memory>
 
 namespace orvane::kit {
 
 namespace {
-QHash<QString, QString>& englishTable() {
-    static QHash<QString, QString> table = [] {
-        QHash<QString, QString> t;
-        // The kit's own texts.
-        const std::pair<const char*, const char*> kit[] = {
-            {"Înapoi la %1", "Back to %1"},
-            {"Revino la valoarea de bază", "Back to the base value"},
-            {"Sortare", "Sort"},
-            {"Recente", "Recent"},
-            {"Nume", "Name"},
-            {"Din catalog Lightroom", "From a Lightroom catalog"},
-            {"Din folder RAW", "From a RAW folder"},
-            {"Închide", "Close"},
-        };
-        for (const auto& [ro, en] : kit) t.insert(QString::fromUtf8(ro), QString::fromUtf8(en));
-        return t;
-    }();
-    return table;
-}
+InterfaceLanguage current = InterfaceLanguage::romanian;
+QTranslator* installedTranslator = nullptr;
+
+int pluralChoice(long long n) { return int(std::clamp<long long>(n, INT_MIN + 1, INT_MAX)); }
 }  // namespace
 
-bool englishInterface() { return KitSettings::instance().defaults().textValue("language") == std::optional<std::string>("en"); }
-
-QString localized(const QString& romanian) {
-    if (!englishInterface()) return romanian;
-    const auto& table = englishTable();
-    auto it = table.constFind(romanian);
-    return it == table.constEnd() ? romanian : *it;
+InterfaceLanguage interfaceLanguageFor(const std::optional<std::string>& code) {
+    return code == std::optional<std::string>("en") ? InterfaceLanguage::english : InterfaceLanguage::romanian;
 }
 
-QString localized(const char* romanianUtf8) { return localized(QString::fromUtf8(romanianUtf8)); }
-
-QString localizedCount(const char* romanianUtf8, long long n) { return localizedCount(romanianUtf8, {n}); }
-
-void addEnglishTexts(std::initializer_list<std::pair<const char*, const char*>> texts) {
-    auto& table = englishTable();
-    for (const auto& [ro, en] : texts) table.insert(QString::fromUtf8(ro), QString::fromUtf8(en));
+void installInterfaceLanguage(InterfaceLanguage language) {
+    current = language;
+    QLocale::setDefault(interfaceLocale());
+    if (installedTranslator) {
+        QCoreApplication::removeTranslator(installedTranslator);
+        delete installedTranslator;
+        installedTranslator = nullptr;
+    }
+    // Built from app/translations and bundled into the kit.
+    auto translator = std::make_unique<QTranslator>();
+    const QString file = language == InterfaceLanguage::english ? QStringLiteral(":/i18n/vendrel_en.qm")
+                                                                : QStringLiteral(":/i18n/vendrel_ro.qm");
+    if (translator->load(file) && QCoreApplication::installTranslator(translator.get()))
+        installedTranslator = translator.release();
 }
+
+InterfaceLanguage interfaceLanguage() { return current; }
+
+bool englishInterface() { return current == InterfaceLanguage::english; }
+
+QLocale interfaceLocale() {
+    return englishInterface() ? QLocale(QLocale::English, QLocale::UnitedStates)
+                              : QLocale(QLocale::Romanian, QLocale::Romania);
+}
+
+QString localized(const QString& romanian) { return qtTrId(romanian.toUtf8().constData()); }
+
+QString localized(const char* romanianUtf8) { return qtTrId(romanianUtf8); }
+
+QString localizedMessage(const QString& message) {
+    if (message.isEmpty()) return message;
+    if (const QString whole = localized(message); whole != message) return whole;
+    if (const qsizetype colon = message.indexOf(QLatin1String(": ")); colon > 0) {
+        const QString leadWithColon = message.left(colon + 2);
+        const QString lead = message.left(colon);
+        QString shownLead = localized(leadWithColon);
+        if (shownLead == leadWithColon) {
+            const QString bare = localized(lead);
+            shownLead = bare != lead ? bare + QLatin1String(": ") : QString();
+        }
+        if (!shownLead.isEmpty()) return shownLead + localizedMessage(message.mid(colon + 2));
+    }
+    if (message.size() > 1 && message.endsWith(QLatin1Char('.'))) {
+        const QString phrase = message.chopped(1);
+        if (const QString shown = localized(phrase); shown != phrase) return shown + QLatin1Char('.');
+        QString lowered = phrase;
+        lowered[0] = lowered[0].toLower();
+        if (QString shown = localized(lowered); shown != lowered && !shown.isEmpty()) {
+            shown[0] = shown[0].toUpper();
+            return shown + QLatin1Char('.');
+        }
+    }
+    return message;
+}
+
+QString localizedCount(const char* key, long long n) { return localizedCount(key, {n}); }
 
 QString localizedCount(const char* key, std::initializer_list<long long> numbers) {
-    QString text = localized(key);
+    QString text = numbers.size() > 0 ? qtTrId(key, pluralChoice(*numbers.begin())) : qtTrId(key);
     qsizetype from = 0;
     for (long long n : numbers) {
         const qsizetype at = text.indexOf(QLatin1String("%lld"), from);
@@ -64,8 +94,8 @@ QString localizedCount(const char* key, std::initializer_list<long long> numbers
 QString abbreviatedDateText(Date date) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
     const QDate day = QDateTime::fromMSecsSinceEpoch(ms).date();  // the local calendar day
-    if (englishInterface()) return QLocale(QLocale::English, QLocale::UnitedStates).toString(day, "MMM d, yyyy");
-    return QLocale(QLocale::Romanian, QLocale::Romania).toString(day, "d MMM yyyy");
+    return interfaceLocale().toString(
+        day, englishInterface() ? QStringLiteral("MMM d, yyyy") : QStringLiteral("d MMM yyyy"));
 }
 
 }  // namespace orvane::kit

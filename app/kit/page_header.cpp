@@ -40,9 +40,6 @@ PageHeader::PageHeader(const QString& title, std::optional<QString> subtitle, st
         });
         row->addWidget(new HoverLift(button), 0, Qt::AlignVCenter);
         updateBackTip();
-        connect(&KitSettings::instance(), &KitSettings::changed, this, [this](const QString& key) {
-            if (key == QLatin1String("language")) updateBackTip();
-        });
     }
 
     auto* block = new QWidget;

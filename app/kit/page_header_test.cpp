@@ -9,6 +9,7 @@
 #include "app/kit/badges.h"
 #include "app/kit/kit_test_fixture.h"
 #include "app/kit/text.h"
+#include "app/testing/interface_language.h"
 
 using namespace orvane::kit;
 using namespace std::chrono_literals;
@@ -41,7 +42,11 @@ TEST_F(PageHeaders, backButtonActsAndNamesWhereItLeadsInItsTip) {
     EXPECT_EQ(tip->shownText(), QString::fromUtf8("Înapoi la Proiecte"));
     EXPECT_DOUBLE_EQ(tip->options().delaySeconds, 1.0);
     store->set("language", "en");
-    EXPECT_EQ(QuickTip::on(header->backButton())->shownText(), "Back to Proiecte");
+    EXPECT_EQ(QuickTip::on(header->backButton())->shownText(), QString::fromUtf8("Înapoi la Proiecte"))
+        << "the stored choice waits for the restart";
+    const orvane::testing::InterfaceLanguageScope english(InterfaceLanguage::english);
+    PageHeader englishHeader(QStringLiteral("Nunta"), std::nullopt, BackLink{QStringLiteral("Proiecte"), [] {}});
+    EXPECT_EQ(QuickTip::on(englishHeader.backButton())->shownText(), "Back to Proiecte") << "the page's name is data";
 }
 
 TEST_F(PageHeaders, aLongTitleStaysOnOneLineAndShowsWholeAfterAFifthOfASecond) {

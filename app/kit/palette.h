@@ -70,13 +70,13 @@ constexpr AdaptiveColor adaptiveColor(std::uint64_t pair) {
 
 // The position of an entry is its stored identity: the order never changes.
 inline constexpr std::array<AccentEntry, 7> accentPalette{{
-    {"Roșu", colorPair(0xFF453A, 0xFF3B30), colorPair(0xE5392F, 0xD1261D)},
-    {"Portocaliu", colorPair(0xFF9F0A, 0xFF9500), colorPair(0xE08E00, 0xE08400)},
-    {"Verde", colorPair(0x30D158, 0x34C759), colorPair(0x28B84E, 0x2BA84A)},
-    {"Albastru", colorPair(0x0A84FF, 0x007AFF), colorPair(0x0071E3, 0x0062CC)},
-    {"Violet", colorPair(0xBF5AF2, 0xAF52DE), colorPair(0xA44AD9, 0x8E3FBB)},
-    {"Roz", colorPair(0xFF375F, 0xFF2D55), colorPair(0xE02A4E, 0xD91E45)},
-    {"Grafit", colorPair(0x98989D, 0x8E8E93), colorPair(0x7C7C80, 0x6E6E73)},
+    {QT_TRID_NOOP("Roșu"), colorPair(0xFF453A, 0xFF3B30), colorPair(0xE5392F, 0xD1261D)},
+    {QT_TRID_NOOP("Portocaliu"), colorPair(0xFF9F0A, 0xFF9500), colorPair(0xE08E00, 0xE08400)},
+    {QT_TRID_NOOP("Verde"), colorPair(0x30D158, 0x34C759), colorPair(0x28B84E, 0x2BA84A)},
+    {QT_TRID_NOOP("Albastru"), colorPair(0x0A84FF, 0x007AFF), colorPair(0x0071E3, 0x0062CC)},
+    {QT_TRID_NOOP("Violet"), colorPair(0xBF5AF2, 0xAF52DE), colorPair(0xA44AD9, 0x8E3FBB)},
+    {QT_TRID_NOOP("Roz"), colorPair(0xFF375F, 0xFF2D55), colorPair(0xE02A4E, 0xD91E45)},
+    {QT_TRID_NOOP("Grafit"), colorPair(0x98989D, 0x8E8E93), colorPair(0x7C7C80, 0x6E6E73)},
 }};
 
 // The palette entry in effect: "accentIndex" when it is stored as a whole number from 0 to 6, else

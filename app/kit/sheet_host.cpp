@@ -7,6 +7,7 @@
 #include "app/kit/appearance.h"
 #include "app/kit/centered_alert.h"
 #include "app/kit/glass.h"
+#include "app/kit/localization.h"
 #include "app/kit/palette.h"
 #include "app/kit/tooltips.h"
 
@@ -130,7 +131,7 @@ SheetCloseButton::SheetCloseButton(QWidget* parent) : QWidget(parent) {
     setFixedSize(sizeHint());
     // The kit's explanatory tip below the padded square, outside the disabled part, so it shows while
     // disabled too.
-    quickTip(this, QString::fromUtf8("Închide"));
+    quickTip(this, localized("Închide"));
     connect(button_, &QAbstractButton::clicked, this, &SheetCloseButton::clicked);
 }
 

@@ -20,6 +20,7 @@
 #include "app/kit/appearance.h"
 #include "app/kit/fonts.h"
 #include "app/kit/kit_settings.h"
+#include "app/kit/localization.h"
 #include "app/kit/shapes.h"
 #include "app/kit/symbol_button.h"
 #include "app/kit/text.h"
@@ -305,7 +306,7 @@ SliderRow::SliderRow(const QString& title, std::optional<QString> symbol, double
     label_->setLocalized(true);
     header->addWidget(label_, 0, Qt::AlignVCenter);
     reset_ = new SymbolButton(QStringLiteral("arrow.uturn.backward"), 13);
-    quickTip(reset_, QString::fromUtf8("Revino la valoarea de bază"));
+    quickTip(reset_, localized("Revino la valoarea de bază"));
     header->addWidget(reset_, 0, Qt::AlignVCenter);
     column->addLayout(header);
 

@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,7 +20,6 @@
 #include "app/kit/app_style.h"
 #include "app/kit/appearance.h"
 #include "app/kit/fonts.h"
-#include "app/kit/kit_settings.h"
 #include "app/kit/localization.h"
 
 namespace orvane::kit {
@@ -40,14 +38,11 @@ QString trimSpacesAndTabs(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
-QString upperCased(const QString& text) { return QLocale(QLocale::Romanian, QLocale::Romania).toUpper(text); }
+QString upperCased(const QString& text) { return interfaceLocale().toUpper(text); }
 
 KitLabel::KitLabel(const QString& text, const QFont& font, QWidget* parent) : QWidget(parent), text_(text), font_(font) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
-    connect(&KitSettings::instance(), &KitSettings::changed, this, [this](const QString& key) {
-        if (key == QLatin1String("language") && localized_) changed();
-    });
 }
 
 void KitLabel::changed() {

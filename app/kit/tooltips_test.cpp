@@ -9,6 +9,7 @@
 
 #include "app/kit/kit_test_fixture.h"
 #include "app/kit/localization.h"
+#include "app/testing/interface_language.h"
 
 using namespace orvane::kit;
 using namespace std::chrono_literals;
@@ -240,16 +241,29 @@ TEST_F(QuickTips, labelPresetShowsTheFullTextAboveAfterAFifthOfASecond) {
     EXPECT_EQ(tip->bubble()->text(), "Nuntă la Sinaia, septembrie 2024");
 }
 
-TEST_F(QuickTips, followTheLanguage) {
-    auto* button = new QPushButton("x", window.get());
-    button->setGeometry(10, 10, 40, 20);
-    quickTip(button, "Închide");
+TEST_F(QuickTips, speakTheInterfaceLanguageReadAtStartUp) {
+    auto* stays = new QPushButton("x", window.get());
+    stays->setGeometry(10, 10, 40, 20);
+    quickTip(stays, "Închide");
+    // The stored choice alone changes nothing: the interface's language is the one it started in.
     store->set("language", "en");
     showWindow();
-    pointAt(button);
+    pointAt(stays);
     wait(1000ms);
-    ASSERT_NE(QuickTip::on(button)->bubble(), nullptr);
-    EXPECT_EQ(QuickTip::on(button)->bubble()->text(), "Close");
+    ASSERT_NE(QuickTip::on(stays)->bubble(), nullptr);
+    EXPECT_EQ(QuickTip::on(stays)->bubble()->text(), QString::fromUtf8("Închide"));
+    pointAway();
+    wait(100ms);
+
+    const orvane::testing::InterfaceLanguageScope english(InterfaceLanguage::english);
+    auto* english_ = new QPushButton("y", window.get());
+    english_->setGeometry(100, 10, 40, 20);
+    english_->show();
+    quickTip(english_, "Închide");
+    pointAt(english_);
+    wait(1000ms);
+    ASSERT_NE(QuickTip::on(english_)->bubble(), nullptr);
+    EXPECT_EQ(QuickTip::on(english_)->bubble()->text(), "Close");
 }
 
 TEST_F(QuickTips, hintShowsAboveAfterItsDelayAndGoesWithItsView) {

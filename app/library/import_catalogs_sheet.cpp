@@ -21,6 +21,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/icons.h"
 #include "app/kit/kit_settings.h"
+#include "app/kit/localization.h"
 #include "app/kit/page_header.h"
 #include "app/kit/sheet_host.h"
 #include "app/library/library_texts.h"
@@ -60,7 +61,7 @@ QColor softFill() {
 ImportCatalogsSheet::ImportCatalogsSheet(model::AppModel& app, model::Router& router, ImportSheetServices services,
                                          QWidget* parent)
     : kit::GlassSheet(true, parent) {
-    setProperty("sheetTitle", text("Importă cataloage"));
+    setProperty("sheetTitle", kit::localized("Importă cataloage"));
     setFixedWidth(sheetWidth);
     model_ = new ImportSheetModel(app, router, std::move(services), this);
 
@@ -70,7 +71,8 @@ ImportCatalogsSheet::ImportCatalogsSheet(model::AppModel& app, model::Router& ro
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
     // 1. Header.
-    const SheetHeading heading = sheetHeading(QStringLiteral("square.and.arrow.down"), text("Importă cataloage"), "status");
+    const SheetHeading heading =
+        sheetHeading(QStringLiteral("square.and.arrow.down"), kit::localized("Importă cataloage"), "status");
     auto* header = heading.row;
     status_ = heading.subtitle;
     header->addStretch(1);
@@ -88,8 +90,9 @@ ImportCatalogsSheet::ImportCatalogsSheet(model::AppModel& app, model::Router& ro
     pr->addWidget(new kit::IconTile(QStringLiteral("slider.horizontal.3"), 36, true));
     auto* prText = new QVBoxLayout;
     prText->setSpacing(1);
-    prText->addWidget(kit::selectableLabel(text("Cu cataloagele importate antrenezi profilul"), 13.5, QFont::DemiBold));
-    prText->addWidget(kit::selectableLabel(text("Alege profilul din meniu"), 11, QFont::Normal, true));
+    prText->addWidget(
+        kit::selectableLabel(kit::localized("Cu cataloagele importate antrenezi profilul"), 13.5, QFont::DemiBold));
+    prText->addWidget(kit::selectableLabel(kit::localized("Alege profilul din meniu"), 11, QFont::Normal, true));
     pr->addLayout(prText);
     pr->addStretch(1);
     profileLabel_ = new kit::DropdownLabel(QString(), 230);
@@ -113,7 +116,7 @@ ImportCatalogsSheet::ImportCatalogsSheet(model::AppModel& app, model::Router& ro
     search_->setObjectName("search");
     search_->setFrame(false);
     search_->setFont(kit::uiFont(13));
-    search_->setPlaceholderText(text("Caută după nume sau folder"));
+    search_->setPlaceholderText(kit::localized("Caută după nume sau folder"));
     search_->setStyleSheet(QStringLiteral("background:transparent;"));
     connect(search_, &QLineEdit::textEdited, model_, &ImportSheetModel::setQuery);
     sr->addWidget(search_, 1);
@@ -164,7 +167,7 @@ ImportCatalogsSheet::ImportCatalogsSheet(model::AppModel& app, model::Router& ro
     auto* fr = new QHBoxLayout(footer);
     fr->setContentsMargins(0, 0, 0, 0);
     fr->setSpacing(10);
-    choose_ = new kit::KitButton(text("Alege manual…"), kit::ButtonLook::outline);
+    choose_ = new kit::KitButton(kit::localized("Alege manual…"), kit::ButtonLook::outline);
     choose_->setObjectName("chooseManually");
     connect(choose_, &QAbstractButton::clicked, model_, &ImportSheetModel::chooseCatalogFiles);
     fr->addWidget(choose_);
@@ -178,20 +181,21 @@ ImportCatalogsSheet::ImportCatalogsSheet(model::AppModel& app, model::Router& ro
     progressText_ = kit::selectableLabel(QString(), 12, QFont::Normal, true);
     progressText_->setObjectName("progressText");
     fr->addWidget(progressText_);
-    cancel_ = new kit::KitButton(text("Anulează"), kit::ButtonLook::outline);
+    cancel_ = new kit::KitButton(kit::localized("Anulează"), kit::ButtonLook::outline);
     cancel_->setObjectName("cancel");
     connect(cancel_, &QAbstractButton::clicked, model_, &ImportSheetModel::dismiss);
     fr->addWidget(cancel_);
-    import_ = new kit::KitButton(text("Importă"), kit::ButtonLook::accent);
+    import_ = new kit::KitButton(kit::localized("Importă"), kit::ButtonLook::accent);
     import_->setObjectName("import");
     connect(import_, &QAbstractButton::clicked, model_, &ImportSheetModel::importSelected);
     fr->addWidget(import_);
     outer->addWidget(footer);
 
     // 7. Caption.
-    auto* caption = kit::selectableLabel(text("Cataloagele se copiază în aplicație (verificat SHA-256); originalele nu se "
-                                   "modifică. Lightroom trebuie să fie închis."),
-                              11, QFont::Normal, true);
+    auto* caption = kit::selectableLabel(
+        kit::localized("Cataloagele se copiază în aplicație (verificat SHA-256); originalele nu se "
+                       "modifică. Lightroom trebuie să fie închis."),
+        11, QFont::Normal, true);
     caption->setWordWrap(true);
     outer->addWidget(caption);
 
@@ -219,7 +223,7 @@ void ImportCatalogsSheet::fillProfileMenu() {
         connect(item, &QAction::triggered, model_, [this, id = p.id] { model_->pickProfile(id); });
     }
     profileMenu_->addSeparator();
-    QAction* none = profileMenu_->addAction(text("Doar importă, fără profil"));
+    QAction* none = profileMenu_->addAction(kit::localized("Doar importă, fără profil"));
     if (model_->noProfile()) none->setIcon(check);
     connect(none, &QAction::triggered, model_, &ImportSheetModel::pickNoProfile);
 }
@@ -248,7 +252,7 @@ void ImportCatalogsSheet::refresh() {
     if (const auto p = model_->progress()) {
         progressBar_->setRange(0, std::max(p->second, 1));
         progressBar_->setValue(std::min(p->first, std::max(p->second, 1)));
-        progressText_->setText(withNumbers("%1 din %2", {p->first, p->second}));
+        progressText_->setText(withNumbers(QT_TRID_NOOP("%1 din %2"), {p->first, p->second}));
     }
     import_->updateGeometry();
     refreshList();
@@ -321,13 +325,13 @@ QWidget* ImportCatalogsSheet::makeRow(const FoundCatalog& catalog) {
         b->setContentsMargins(8, 3, 8, 3);
         b->setSpacing(4);
         b->addWidget(symbolLabel(QStringLiteral("square.on.square"), 10, resolved(kit::mutedColor)));
-        auto* bt = kit::selectableLabel(text("același nume"), 11, QFont::Medium, true);
+        auto* bt = kit::selectableLabel(kit::localized("același nume"), 11, QFont::Medium, true);
         bt->setTextInteractionFlags(Qt::NoTextInteraction);
         b->addWidget(bt);
         QColor primary = resolved(kit::primaryLabelColor);
         badge->setStyleSheet(QStringLiteral("#sameNameBadge{background:%1;border-radius:9px;}")
                                  .arg(cssColor(kit::withAlpha(primary, 0.07))));
-        badge->setToolTip(text("Alt catalog cu același nume există în alt folder"));
+        badge->setToolTip(kit::localized("Alt catalog cu același nume există în alt folder"));
         nameLine->addWidget(badge);
     }
     nameLine->addStretch(1);

@@ -9,6 +9,7 @@
 
 #include "app/kit/catalog_sort.h"
 #include "app/kit/dialogs.h"
+#include "app/kit/localization.h"
 #include "app/library/library_texts.h"
 #include "app/model/app_model.h"
 #include "app/model/deliver_later.h"
@@ -177,12 +178,12 @@ FoundRow ImportSheetModel::row(const FoundCatalog& catalog) const {
     }
     if (imported) {
         r.state = FoundRow::State::imported;
-        r.pill = text("importat");
+        r.pill = kit::localized("importat");
         r.pillSymbol = QStringLiteral("checkmark");
         r.pillKind = kit::StatusKind::ok;
     } else if (entry == stats_.end() && unreadable_.count(path)) {
         r.state = FoundRow::State::unreadable;
-        r.pill = text("nu se poate citi");
+        r.pill = kit::localized("nu se poate citi");
         r.pillSymbol = QStringLiteral("exclamationmark.triangle");
         r.pillKind = kit::StatusKind::warn;
     } else if (entry == stats_.end()) {
@@ -193,25 +194,26 @@ FoundRow ImportSheetModel::row(const FoundCatalog& catalog) const {
         const std::int64_t u = std::max(s.valid, s.previews);
         if (u >= 1) {
             r.state = r.selected ? FoundRow::State::selected : FoundRow::State::usable;
-            r.pill = withNumbers("%1 fotografii valide", {u});
+            r.pill = withNumbers(QT_TRID_NOOP("%1 fotografii valide"), {u});
             r.pillSymbol = QStringLiteral("checkmark");
             r.pillKind = kit::StatusKind::ok;
         } else {
             r.state = FoundRow::State::noValid;
-            r.pill = text("fără fotografii valide");
+            r.pill = kit::localized("fără fotografii valide");
             r.pillSymbol = QStringLiteral("minus");
             r.pillKind = kit::StatusKind::neutral;
         }
         if (s.valid < s.previews) {
-            r.detail = withNumbers("din %1 · Smart Preview", {s.photos});
+            r.detail = withNumbers(QT_TRID_NOOP("din %1 · Smart Preview"), {s.photos});
         } else if (s.valid > 0) {
-            r.detail = withNumbers("din %1 RAW", {s.photos});
+            r.detail = withNumbers(QT_TRID_NOOP("din %1 RAW"), {s.photos});
             if (s.edited - s.valid >= 1)
-                r.detail += QStringLiteral(" · ") + withNumbers("%1 fără RAW pe disc", {s.edited - s.valid});
+                r.detail +=
+                    QStringLiteral(" · ") + withNumbers(QT_TRID_NOOP("%1 fără RAW pe disc"), {s.edited - s.valid});
         } else if (s.edited > 0) {
-            r.detail = withNumbers("%1 editate, fără RAW pe disc", {s.edited});
+            r.detail = withNumbers(QT_TRID_NOOP("%1 editate, fără RAW pe disc"), {s.edited});
         } else {
-            r.detail = withNumbers("%1 RAW, needitate", {s.photos});
+            r.detail = withNumbers(QT_TRID_NOOP("%1 RAW, needitate"), {s.photos});
         }
     }
     r.sameName = hasSameNameElsewhere(catalog);
@@ -220,35 +222,36 @@ FoundRow ImportSheetModel::row(const FoundCatalog& catalog) const {
 }
 
 QString ImportSheetModel::statusLine() const {
-    if (scanning_) return text("Caut cataloagele Lightroom de pe calculator…");
+    if (scanning_) return kit::localized("Caut cataloagele Lightroom de pe calculator…");
     const long long n = static_cast<long long>(found_.size());
     if (const int pending = pendingCount(); pending != 0)
-        return withNumbers("Analizez cataloagele: %1 din %2…", {n - pending, n});
-    return withNumbers("%1 cu fotografii valide de antrenare, din %2 găsite.", {n - invalidCount(), n});
+        return withNumbers(QT_TRID_NOOP("Analizez cataloagele: %1 din %2…"), {n - pending, n});
+    return withNumbers(QT_TRID_NOOP("%1 cu fotografii valide de antrenare, din %2 găsite."), {n - invalidCount(), n});
 }
 
 QString ImportSheetModel::selectAllTitle() const {
     const std::size_t n = selectableCatalogs().size();
-    return (selected_.size() == n && n != 0) ? text("Debifează toate") : text("Bifează toate");
+    return (selected_.size() == n && n != 0) ? kit::localized("Debifează toate") : kit::localized("Bifează toate");
 }
 
 QString ImportSheetModel::emptyText() const {
     if (scanning_ || !filteredFoundCatalogs().empty()) return {};
-    return found_.empty() ? text("Nu am găsit niciun catalog. Folosește „Alege manual…”.")
-                          : text("Niciun rezultat pentru căutare.");
+    return found_.empty() ? kit::localized("Nu am găsit niciun catalog. Folosește „Alege manual…”.")
+                          : kit::localized("Niciun rezultat pentru căutare.");
 }
 
 QString ImportSheetModel::invalidSwitchTitle() const {
-    return withNumbers("Arată și cataloagele fără fotografii valide (%1)", {invalidCount()});
+    return withNumbers(QT_TRID_NOOP("Arată și cataloagele fără fotografii valide (%1)"), {invalidCount()});
 }
 
 QString ImportSheetModel::importTitle() const {
-    return selected_.empty() ? text("Importă") : withNumbers("Importă (%1)", {static_cast<long long>(selected_.size())});
+    return selected_.empty() ? kit::localized("Importă")
+                             : withNumbers(QT_TRID_NOOP("Importă (%1)"), {static_cast<long long>(selected_.size())});
 }
 
 QString ImportSheetModel::profileMenuTitle() const {
     const auto p = pickedProfile();
-    return p ? QString::fromStdString(p->name) : text("Doar importă, fără profil");
+    return p ? QString::fromStdString(p->name) : kit::localized("Doar importă, fără profil");
 }
 
 std::vector<fs::path> ImportSheetModel::catalogsToImport() const {
@@ -332,7 +335,7 @@ void ImportSheetModel::importSelected() {
 void ImportSheetModel::chooseCatalogFiles() {
     if (!canClose()) return;
     const QStringList chosen = kit::dialogs().chooseFiles(
-        QString::fromUtf8("Alege un catalog Lightroom (.lrcat), cu Lightroom închis."), {QStringLiteral("lrcat")}, true);
+        kit::localized("Alege un catalog Lightroom (.lrcat), cu Lightroom închis."), {QStringLiteral("lrcat")}, true);
     if (chosen.isEmpty()) return;
     std::vector<fs::path> files;
     for (const QString& f : chosen) files.emplace_back(f.toStdString());

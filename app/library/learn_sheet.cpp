@@ -57,8 +57,9 @@ void LearnSheetModel::startLearning(const std::optional<std::filesystem::path>& 
 
 void LearnSheetModel::chooseCatalog() {
     if (!canStart()) return;
-    const QStringList files = kit::dialogs().chooseFiles(
-        QString::fromUtf8("Alege catalogul Lightroom (.lrcat) în care ai corectat proiectul"), {QStringLiteral("lrcat")}, false);
+    const QStringList files =
+        kit::dialogs().chooseFiles(kit::localized("Alege catalogul Lightroom (.lrcat) în care ai corectat proiectul"),
+                                   {QStringLiteral("lrcat")}, false);
     if (files.isEmpty()) return;
     startLearning(std::filesystem::path(files.front().toStdString()));
 }
@@ -68,7 +69,7 @@ void LearnSheetModel::dismiss() { emit dismissRequested(); }
 LearnSheet::LearnSheet(model::AppModel& app, Project project, std::optional<std::filesystem::path> catalog,
                        std::optional<std::set<std::string>> only, LearnSheetModel::OnDone onDone, QWidget* parent)
     : kit::GlassSheet(false, parent) {
-    setProperty("sheetTitle", text("Învață din acest proiect"));
+    setProperty("sheetTitle", kit::localized("Învață din acest proiect"));
     setFixedWidth(sheetWidth);
     model_ = new LearnSheetModel(app, std::move(project), std::move(catalog), std::move(only), std::move(onDone), this);
     auto* outer = new QVBoxLayout(this);
@@ -77,7 +78,7 @@ LearnSheet::LearnSheet(model::AppModel& app, Project project, std::optional<std:
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
     const SheetHeading heading =
-        sheetHeading(QStringLiteral("brain.head.profile"), text("Învață din acest proiect"), "subtitle");
+        sheetHeading(QStringLiteral("brain.head.profile"), kit::localized("Învață din acest proiect"), "subtitle");
     auto* header = heading.row;
     subtitle_ = heading.subtitle;
     header->addStretch(1);
@@ -103,16 +104,16 @@ LearnSheet::LearnSheet(model::AppModel& app, Project project, std::optional<std:
     auto* row = new QHBoxLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    auto* choose = new kit::KitButton(text("Alege catalogul…"), kit::ButtonLook::outline);
+    auto* choose = new kit::KitButton(kit::localized("Alege catalogul…"), kit::ButtonLook::outline);
     choose->setObjectName("chooseCatalog");
     connect(choose, &QAbstractButton::clicked, model_, &LearnSheetModel::chooseCatalog);
     row->addWidget(choose);
     row->addStretch(1);
-    auto* cancel = new kit::KitButton(text("Anulează"), kit::ButtonLook::outline);
+    auto* cancel = new kit::KitButton(kit::localized("Anulează"), kit::ButtonLook::outline);
     cancel->setObjectName("cancel");
     connect(cancel, &QAbstractButton::clicked, model_, &LearnSheetModel::dismiss);
     row->addWidget(cancel);
-    start_ = new kit::KitButton(text("Pornește"), kit::ButtonLook::accent);
+    start_ = new kit::KitButton(kit::localized("Pornește"), kit::ButtonLook::accent);
     start_->setObjectName("start");
     connect(start_, &QAbstractButton::clicked, model_, [this] { model_->startLearning(); });
     row->addWidget(start_);

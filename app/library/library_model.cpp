@@ -98,7 +98,7 @@ std::int64_t LibraryModel::usedPhotoCount() const {
 }
 
 QString LibraryModel::subtitle() const {
-    return withNumbers("%1 cataloage · %2 fotografii utilizabile",
+    return withNumbers(QT_TRID_NOOP("%1 cataloage · %2 fotografii utilizabile"),
                        {static_cast<long long>(visibleCatalogs().size()), static_cast<long long>(usableTotal())});
 }
 
@@ -118,11 +118,12 @@ std::optional<BuildProgress> LibraryModel::progress() const {
 bool LibraryModel::canBuild() const { return !building() && chosenProfile() && !usedIDs().empty(); }
 
 QString LibraryModel::useTip() const {
-    return chosenProfile() ? text("Folosit la antrenarea profilului ales") : text("Creează întâi un profil");
+    return chosenProfile() ? kit::localized("Folosit la antrenarea profilului ales")
+                           : kit::localized("Creează întâi un profil");
 }
 
 QString LibraryModel::usedCatalogsText() const {
-    return withNumbers("fotografii din %1 cataloage", {static_cast<long long>(usedIDs().size())});
+    return withNumbers(QT_TRID_NOOP("fotografii din %1 cataloage"), {static_cast<long long>(usedIDs().size())});
 }
 
 void LibraryModel::toggleSelection(const Uuid& id) {
@@ -179,12 +180,15 @@ void LibraryModel::removeSelected() {
         if (selection_.count(c.id)) doomed.push_back(c);
     }
     if (doomed.empty()) return;
-    const QString title = doomed.size() == 1
-                              ? kit::localized("Elimini „%1” din Bibliotecă?").arg(QString::fromStdString(doomed.front().name))
-                              : withNumbers("Elimini %1 cataloage din Bibliotecă?", {static_cast<long long>(doomed.size())});
+    const QString title =
+        doomed.size() == 1
+            ? kit::localized("Elimini „%1” din Bibliotecă?").arg(QString::fromStdString(doomed.front().name))
+            : withNumbers(QT_TRID_NOOP("Elimini %1 cataloage din Bibliotecă?"),
+                          {static_cast<long long>(doomed.size())});
     const bool confirmed = kit::dialogs().confirm(
-        title, text("Copia catalogului (și trăsăturile calculate) se mută în Coș. Catalogul original nu e atins."),
-        text("Elimină"));
+        title,
+        kit::localized("Copia catalogului (și trăsăturile calculate) se mută în Coș. Catalogul original nu e atins."),
+        kit::localized("Elimină"));
     if (!confirmed) return;
     for (const TrainingCatalog& c : doomed) {
         try {

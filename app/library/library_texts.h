@@ -15,10 +15,9 @@ namespace orvane::library {
 // English, "11 dec. 2026" otherwise.
 QString catalogDateText(const Date& date);
 
-// `romanian` in the user's language with "%1", "%2"… replaced by the numbers in decimal digits.
+// `romanian` in the user's language with "%1", "%2"… replaced by the numbers in decimal digits. Its
+// literal is marked for the translation files where it is written: withNumbers(QT_TRID_NOOP("…"), …).
 QString withNumbers(const char* romanian, std::initializer_list<long long> numbers);
-// `romanian` in the user's language.
-inline QString text(const char* romanian) { return withNumbers(romanian, {}); }
 
 // The library's view of a build's phase: its text (with " · " and the time since `started` when that
 // is given) and the fraction of the bar, always within 0…1 (an empty feature count is a full bar).

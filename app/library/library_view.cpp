@@ -19,6 +19,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/icons.h"
 #include "app/kit/kit_settings.h"
+#include "app/kit/localization.h"
 #include "app/kit/page_header.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/tooltips.h"
@@ -68,16 +69,16 @@ LibraryView::LibraryView(model::AppModel& app, model::Router& router, kit::Sheet
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    remove_ = new kit::KitButton(text("Elimină"), kit::ButtonLook::outline);
+    remove_ = new kit::KitButton(kit::localized("Elimină"), kit::ButtonLook::outline);
     remove_->setObjectName("remove");
     connect(remove_, &QAbstractButton::clicked, model_, &LibraryModel::removeSelected);
-    build_ = new kit::KitButton(text("Actualizează profilul"), kit::ButtonLook::outline);
+    build_ = new kit::KitButton(kit::localized("Actualizează profilul"), kit::ButtonLook::outline);
     build_->setObjectName("build");
     connect(build_, &QAbstractButton::clicked, model_, &LibraryModel::build);
-    auto* importButton = new kit::KitButton(text("Importă catalog Lightroom"), kit::ButtonLook::accent);
+    auto* importButton = new kit::KitButton(kit::localized("Importă catalog Lightroom"), kit::ButtonLook::accent);
     importButton->setObjectName("import");
     connect(importButton, &QAbstractButton::clicked, model_, [this] { model_->setShowImport(true); });
-    header_ = new kit::PageHeader(text("Îmbunătățește profilul"), model_->subtitle(), std::nullopt, nullptr,
+    header_ = new kit::PageHeader(kit::localized("Îmbunătățește profilul"), model_->subtitle(), std::nullopt, nullptr,
                                   {remove_, build_, importButton});
     header_->setObjectName("header");
     outer->addWidget(header_);
@@ -96,11 +97,12 @@ LibraryView::LibraryView(model::AppModel& app, model::Router& router, kit::Sheet
     ec->addStretch(1);
     ec->addWidget(new kit::IconTile(QStringLiteral("square.and.arrow.down"), 48, false), 0, Qt::AlignHCenter);
     for (auto [t, points, weight, accent] :
-         {std::tuple{"Importă un catalog Lightroom ca să poți construi un profil.", 13.0, int(QFont::Normal), false},
-          std::tuple{"Recomandat: minim 500 de fotografii editate, din cel puțin 3 evenimente diferite.", 12.0,
+         {std::tuple{QT_TRID_NOOP("Importă un catalog Lightroom ca să poți construi un profil."), 13.0,
                      int(QFont::Normal), false},
-          std::tuple{"Apasă aici", 12.0, int(QFont::DemiBold), true}}) {
-        auto* l = kit::selectableLabel(text(t), points, weight, !accent);
+          std::tuple{QT_TRID_NOOP("Recomandat: minim 500 de fotografii editate, din cel puțin 3 evenimente diferite."),
+                     12.0, int(QFont::Normal), false},
+          std::tuple{QT_TRID_NOOP("Apasă aici"), 12.0, int(QFont::DemiBold), true}}) {
+        auto* l = kit::selectableLabel(kit::localized(t), points, weight, !accent);
         l->setTextInteractionFlags(Qt::NoTextInteraction);
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         if (accent) l->setStyleSheet(QStringLiteral("color:%1;").arg(cssColor(resolved(kit::accentColor()))));
@@ -119,8 +121,9 @@ LibraryView::LibraryView(model::AppModel& app, model::Router& router, kit::Sheet
     auto* fl = new QVBoxLayout(filled_);
     fl->setContentsMargins(0, 0, 0, 0);
     fl->setSpacing(12);
-    guidance_ = kit::selectableLabel(text("Pentru rezultate bune: minim 500 de fotografii editate, din cel puțin 3 evenimente diferite."),
-                          12, QFont::Normal, true);
+    guidance_ = kit::selectableLabel(
+        kit::localized("Pentru rezultate bune: minim 500 de fotografii editate, din cel puțin 3 evenimente diferite."),
+        12, QFont::Normal, true);
     guidance_->setObjectName("guidance");
     auto* guidanceRow = new QWidget;
     auto* gr = new QHBoxLayout(guidanceRow);
@@ -149,7 +152,7 @@ LibraryView::LibraryView(model::AppModel& app, model::Router& router, kit::Sheet
     search_->setObjectName("search");
     search_->setFrame(false);
     search_->setFont(kit::uiFont(13));
-    search_->setPlaceholderText(text("Caută catalog"));
+    search_->setPlaceholderText(kit::localized("Caută catalog"));
     search_->setStyleSheet(QStringLiteral("background:transparent;"));
     connect(search_, &QLineEdit::textEdited, model_, &LibraryModel::setQuery);
     sb->addWidget(search_, 1);
@@ -176,14 +179,14 @@ LibraryView::LibraryView(model::AppModel& app, model::Router& router, kit::Sheet
     hl->setContentsMargins(18, 8, 18, 8);
     hl->setSpacing(12);
     auto headCell = [&](const char* t, int width, Qt::Alignment align, int stretch = 0) {
-        hl->addWidget(cell(kit::selectableLabel(text(t), 11, QFont::Medium, true), width, align), stretch);
+        hl->addWidget(cell(kit::selectableLabel(kit::localized(t), 11, QFont::Medium, true), width, align), stretch);
     };
-    headCell("Folosit", 50, Qt::AlignHCenter);
-    headCell("Catalog", 0, Qt::AlignLeft, 1);
-    headCell("Importat", 96, Qt::AlignLeft);
-    headCell("RAW", 64, Qt::AlignRight);
-    headCell("Utilizabile", 84, Qt::AlignRight);
-    headCell("Stare", 120, Qt::AlignRight);
+    headCell(QT_TRID_NOOP("Folosit"), 50, Qt::AlignHCenter);
+    headCell(QT_TRID_NOOP("Catalog"), 0, Qt::AlignLeft, 1);
+    headCell(QT_TRID_NOOP("Importat"), 96, Qt::AlignLeft);
+    headCell(QT_TRID_NOOP("RAW"), 64, Qt::AlignRight);
+    headCell(QT_TRID_NOOP("Utilizabile"), 84, Qt::AlignRight);
+    headCell(QT_TRID_NOOP("Stare"), 120, Qt::AlignRight);
     tl->addWidget(head);
     tl->addWidget(divider(0));
     auto* scroll = new QScrollArea;
@@ -204,9 +207,11 @@ LibraryView::LibraryView(model::AppModel& app, model::Router& router, kit::Sheet
     fl->addWidget(table, 1);
 
     auto* legend = new QHBoxLayout;
-    legend->addWidget(kit::selectableLabel(text("Utilizabil = RAW pe disc, cu Exposure și Temperature în catalog."), 11, QFont::Normal, true));
+    legend->addWidget(kit::selectableLabel(
+        kit::localized("Utilizabil = RAW pe disc, cu Exposure și Temperature în catalog."), 11, QFont::Normal, true));
     legend->addStretch(1);
-    legend->addWidget(kit::selectableLabel(text("Un catalog = un eveniment la evaluare"), 11, QFont::Normal, true));
+    legend->addWidget(
+        kit::selectableLabel(kit::localized("Un catalog = un eveniment la evaluare"), 11, QFont::Normal, true));
     fl->addLayout(legend);
     body->addWidget(filled_, 1);
     body->addStretch(0);
@@ -241,7 +246,8 @@ void LibraryView::refresh() {
     filled_->setVisible(!empty);
     qobject_cast<QWidget*>(guidance_->property("row").value<QObject*>())->setVisible(model_->showsGuidance());
     incomplete_->setVisible(model_->incompleteCount() > 0);
-    incomplete_->setText(withNumbers("Arată și cataloagele cu fișiere lipsă (%1)", {model_->incompleteCount()}));
+    incomplete_->setText(
+        withNumbers(QT_TRID_NOOP("Arată și cataloagele cu fișiere lipsă (%1)"), {model_->incompleteCount()}));
     incomplete_->setChecked(model_->showIncomplete());
     refreshProfileBar();
     refreshTable();
@@ -268,13 +274,13 @@ void LibraryView::refreshProfileBar() {
     auto* nl = new QVBoxLayout(names);
     nl->setContentsMargins(0, 0, 0, 0);
     nl->setSpacing(2);
-    nl->addWidget(kit::selectableLabel(text("Profilul pe care îl îmbunătățești"), 11, QFont::Normal, true));
+    nl->addWidget(kit::selectableLabel(kit::localized("Profilul pe care îl îmbunătățești"), 11, QFont::Normal, true));
     auto* name = kit::selectableLabel(QString::fromStdString(profile->name), 17, QFont::Bold);
     name->setObjectName("profileName");
     nl->addWidget(name);
     layout->addWidget(names);
     if (app_.profiles().size() >= 2) {
-        auto* menuLabel = new kit::DropdownLabel(text("Schimbă profilul"), 180);
+        auto* menuLabel = new kit::DropdownLabel(kit::localized("Schimbă profilul"), 180);
         menuLabel->setObjectName("changeProfile");
         profileMenu_ = new QMenu(menuLabel);
         const QIcon check(kit::icons::pixmap(QStringLiteral("checkmark"), QSize(14, 14), resolved(kit::mutedColor), 2.0));
@@ -412,7 +418,9 @@ QWidget* LibraryView::makeRow(const TrainingCatalog& catalog, bool first) {
     const bool complete = catalog.rawMissing < 1;
     const QColor stateColor = resolved(complete ? kit::okColor : kit::warnColor);
     if (complete) sl->addWidget(symbolLabel(QStringLiteral("checkmark"), 11, stateColor));
-    auto* stateText = kit::selectableLabel(complete ? text("complet") : withNumbers("%1 lipsă", {catalog.rawMissing}), 12, QFont::Medium);
+    auto* stateText = kit::selectableLabel(
+        complete ? kit::localized("complet") : withNumbers(QT_TRID_NOOP("%1 lipsă"), {catalog.rawMissing}), 12,
+        QFont::Medium);
     stateText->setObjectName("state");
     stateText->setTextInteractionFlags(Qt::NoTextInteraction);
     stateText->setStyleSheet(QStringLiteral("color:%1;").arg(cssColor(stateColor)));

@@ -154,7 +154,7 @@ void AppModel::updateKeepAwake() {
                                   });
     if (busy && keepAwakeEnabled(*defaults_)) {
         if (power_.activity) return;
-        power_.activity = keepAwake_ ? keepAwake_->begin(keepAwakeReason) : nullptr;
+        power_.activity = keepAwake_ ? keepAwake_->begin(qtTrId(keepAwakeReason).toStdString()) : nullptr;
         if (power_.activity) emit keepingAwakeChanged();
         return;
     }

@@ -68,7 +68,7 @@ class AppModel final : public QObject {
 public:
     using JobTable = std::map<Uuid, std::shared_ptr<Job>>;
     static constexpr std::chrono::seconds keepAwakeInterval{5};
-    static constexpr const char* keepAwakeReason = "Vendrel procesează fotografii";
+    static constexpr const char* keepAwakeReason = QT_TRID_NOOP("Vendrel procesează fotografii");
 
     // Reads the data directory once and starts the repeating 5-second keep-awake check on `main`.
     AppModel(std::shared_ptr<MainExecutor> main, std::shared_ptr<Defaults> defaults,
@@ -130,7 +130,7 @@ public:
     class NoProfileModelError : public std::runtime_error {
     public:
         static constexpr int code = 260;  // file read: no such file
-        static constexpr const char* message = "Profilul proiectului nu are model construit.";
+        static constexpr const char* message = QT_TRID_NOOP("Profilul proiectului nu are model construit.");
         NoProfileModelError() : std::runtime_error(message) {}
     };
     // Runs the second analysis pass a finished job's project still needs, then calls `done`.

@@ -18,8 +18,8 @@ namespace orvane::model {
 
 namespace {
 
-constexpr const char* noProfileText = "Profilul proiectului nu mai există.";
-constexpr const char* nothingDoneText = "Nu există fotografii editate de exportat.";
+constexpr const char* noProfileText = QT_TRID_NOOP("Profilul proiectului nu mai există.");
+constexpr const char* nothingDoneText = QT_TRID_NOOP("Nu există fotografii editate de exportat.");
 
 // The elapsed time reported to the user, in seconds.
 double elapsed(Date from, Date to) { return std::chrono::duration<double>(to - from).count(); }
@@ -97,11 +97,12 @@ void AppModel::exportToLightroom(const std::shared_ptr<Job>& job, bool confirmMe
     const auto existing = Exporter::conflicts(job->project(), folder);
     if (confirmMerge && !existing.empty()) {
         const bool merge = delivery().confirm(
-            std::to_string(existing.size()) + " XMP-uri există deja",
-            "Se îmbină: ratingul, culorile, pick-urile și celelalte date (Photo Mechanic, Cullibrate etc.) rămân; "
-            "se actualizează doar setările Develop. Un XMP care nu e al aplicației primește o singură dată o "
-            "copie .xmp.bak-original.",
-            "Îmbină");
+            qtTrId("%1 XMP-uri există deja").arg(existing.size()).toStdString(),
+            qtTrId("Se îmbină: ratingul, culorile, pick-urile și celelalte date (Photo Mechanic, Cullibrate etc.) "
+                   "rămân; se actualizează doar setările Develop. Un XMP care nu e al aplicației primește o singură "
+                   "dată o copie .xmp.bak-original.")
+                .toStdString(),
+            qtTrId("Îmbină").toStdString());
         if (!merge) {
             if (done) done(std::nullopt);
             return;
@@ -148,7 +149,9 @@ void AppModel::writeProjectToCatalog(const std::shared_ptr<Job>& job, const fs::
     }
     std::error_code ec;
     if (!fs::exists(catalog, ec)) {
-        setError("Catalogul nu mai există la locul lui: " + catalog.string());
+        setError(qtTrId("Catalogul nu mai există la locul lui: %1")
+                     .arg(QString::fromStdString(catalog.string()))
+                     .toStdString());
         if (done) done(std::nullopt);
         return;
     }
@@ -161,22 +164,24 @@ void AppModel::writeProjectToCatalog(const std::shared_ptr<Job>& job, const fs::
     // Lightroom found among the processes, or named by the catalog's lock: either is asked to quit.
     if (!platform::lightroomInstances(*services.host, catalog).empty()) {
         const bool close = services.confirm(
-            "Închid Lightroom?",
-            "Pentru a scrie în catalog, Lightroom trebuie să fie închis. Se închide acum și se redeschide singur la "
-            "final; din catalog se face înainte o copie de siguranță.",
-            "Închide și scrie");
+            qtTrId("Închid Lightroom?").toStdString(),
+            qtTrId("Pentru a scrie în catalog, Lightroom trebuie să fie închis. Se închide acum și se redeschide "
+                   "singur la final; din catalog se face înainte o copie de siguranță.")
+                .toStdString(),
+            qtTrId("Închide și scrie").toStdString());
         if (!close) {
             if (run->done) run->done(std::nullopt);
             return;
         }
         job->setDelivering(true);
-        job->setExtraStatus("Se închide Lightroom…", 0.02);
+        job->setExtraStatus(qtTrId("Se închide Lightroom…").toStdString(), 0.02);
         platform::quitLightroom(
             services.host, services.sleep,
             [self = QPointer<AppModel>(this), run](bool quit) {
                 if (!self) return;
                 if (!quit) {
-                    self->setError(std::string("Lightroom nu s-a închis. Închide-l manual și încearcă din nou."));
+                    self->setError(
+                        qtTrId("Lightroom nu s-a închis. Închide-l manual și încearcă din nou.").toStdString());
                     return self->endDelivery(run->job, run->done, std::nullopt);
                 }
                 self->catalogAfterQuit(run);
@@ -206,10 +211,11 @@ void AppModel::catalogLockPass(std::shared_ptr<CatalogRun> run, int pass) {
         // A lock whose process still runs Lightroom is never called stale.
         if (platform::lightroomInstances(*delivery().host, run->catalog).empty()) {
             const bool go = delivery().confirm(
-                "Catalogul pare blocat",
-                "Lightroom nu rulează, dar catalogul are încă fișierul de blocare (de obicei după o închidere "
-                "forțată). Continui scrierea? Se face întâi o copie de siguranță.",
-                "Continuă");
+                qtTrId("Catalogul pare blocat").toStdString(),
+                qtTrId("Lightroom nu rulează, dar catalogul are încă fișierul de blocare (de obicei după o "
+                       "închidere forțată). Continui scrierea? Se face întâi o copie de siguranță.")
+                    .toStdString(),
+                qtTrId("Continuă").toStdString());
             if (!go) return endDelivery(run->job, run->done, std::nullopt);
             run->ignoreStaleLock = true;
         }
@@ -241,7 +247,7 @@ void AppModel::catalogWrite(std::shared_ptr<CatalogRun> run) {
                 return self->catalogFailed(run, outcome.error());
             }
             const auto written = outcome.value();
-            run->job->setExtraStatus("Se redeschide Lightroom…", 0.98);
+            run->job->setExtraStatus(qtTrId("Se redeschide Lightroom…").toStdString(), 0.98);
             if (written.written == 0) {
                 // Nothing reached the catalog: no delivery to record.
                 return self->catalogFinish(run, written);

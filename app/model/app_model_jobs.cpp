@@ -58,7 +58,7 @@ void AppModel::applyWorkerPolicy(Job& job) const {
 std::shared_ptr<AppModel::FinishServices> AppModel::finishServices() {
     if (!finish_) {
         finish_ = std::make_shared<FinishServices>(
-            FinishServices{main_, defaults_, prepareAnalysisStep(main_, defaults_),
+            FinishServices{main_, defaults_, prepareAnalysisStep(main_),
                            std::make_shared<platform::DBusNotificationCenter>(),
                            std::make_shared<platform::WidgetAttention>()});
     }

@@ -34,12 +34,12 @@ using Token = std::shared_ptr<ProfileBuilder::CancelToken>;
 
 namespace {
 
-const char* const noMatchText =
-    "Nu am găsit un catalog Lightroom cu fotografiile acestui proiect. Alege-l manual, din „Învață din proiect”.";
-const char* const missingBaseModelText = "Modelul de bază lipsește din aplicație.";
-const char* const searchingNote = "Caut catalogul…";
-const char* const checkingNote = "Verific catalogul…";
-const char* const importingNote = "Import catalogul…";
+const char* const noMatchText = QT_TRID_NOOP(
+    "Nu am găsit un catalog Lightroom cu fotografiile acestui proiect. Alege-l manual, din „Învață din proiect”.");
+const char* const missingBaseModelText = QT_TRID_NOOP("Modelul de bază lipsește din aplicație.");
+const char* const searchingNote = QT_TRID_NOOP("Caut catalogul…");
+const char* const checkingNote = QT_TRID_NOOP("Verific catalogul…");
+const char* const importingNote = QT_TRID_NOOP("Import catalogul…");
 
 // A picked catalog must hold at least this share of the project; so must a found one.
 constexpr double minimumOverlap = 0.5;
@@ -452,11 +452,11 @@ void AppModel::finishImportRun(const std::shared_ptr<ImportRun>& run) {
     if (run->failures.size() == 1) {
         setError(run->failures.front().second);
     } else if (!run->failures.empty()) {
-        std::string text = "Unele cataloage nu s-au importat:";
+        std::string text = qtTrId("Unele cataloage nu s-au importat:").toStdString();
         for (const auto& [name, message] : run->failures) {
             text += "\n• ";
             if (!name.empty()) text += name + ": ";
-            text += message;
+            text += qtTrId(message.c_str()).toStdString();
         }
         setError(std::move(text));
     }

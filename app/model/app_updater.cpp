@@ -16,9 +16,12 @@ namespace fs = std::filesystem;
 namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
+// A failure's status: its lead and the error as written, both Romanian; the screen that shows the
+// status translates the whole message, a cause composed after the error's own lead included.
+QString failureStatus(const char* lead, const std::string& error) { return QString::fromUtf8(lead) + text(error); }
 
-constexpr const char* commonFailure = "Nu am putut verifica actualizările: ";
-constexpr const char* handOverFailure = "Actualizarea nu a fost instalată: ";
+constexpr const char* commonFailure = QT_TRID_NOOP("Nu am putut verifica actualizările: ");
+constexpr const char* handOverFailure = QT_TRID_NOOP("Actualizarea nu a fost instalată: ");
 
 // The background result of a feed request.
 struct FeedResult {
@@ -105,7 +108,7 @@ void AppUpdater::setAvailable(std::optional<Feed> feed) {
 }
 
 void AppUpdater::fail(const std::string& description) {
-    setStatus(tr(commonFailure) + text(description));
+    setStatus(failureStatus(commonFailure, description));
     setBusy(false);
 }
 
@@ -133,7 +136,7 @@ void AppUpdater::checkForUpdatesNow(const QString& feedAddressText) {
     if (services_.defaults) services_.defaults->remove(DefaultsKeys::skippedUpdateVersion);
     const std::string address = UpdateStaging::trimmed(feedAddressText.toStdString());
     if (!acceptable(address)) {
-        setStatus(tr("Adaugă o adresă HTTPS validă de actualizări, sau alege manual un fișier."));
+        setStatus(qtTrId("Adaugă o adresă HTTPS validă de actualizări, sau alege manual un fișier."));
         return;
     }
     setBusy(true);
@@ -142,13 +145,13 @@ void AppUpdater::checkForUpdatesNow(const QString& feedAddressText) {
         [this, address](FeedResult r) {
             if (!r.feed) return fail(r.error);
             if (!UpdateStaging::isNewer(UpdateStaging::releaseKey(*r.feed), installedKey())) {
-                setStatus(tr("Ai deja ultima versiune (%1).").arg(text(services_.installed.shortVersion)));
+                setStatus(qtTrId("Ai deja ultima versiune (%1).").arg(text(services_.installed.shortVersion)));
                 setBusy(false);
                 return;
             }
             const auto url = UpdateStaging::resolve(address, r.feed->url);
             if (!url) {
-                setStatus(tr("Adresa de descărcare nu e validă."));
+                setStatus(qtTrId("Adresa de descărcare nu e validă."));
                 setBusy(false);
                 return;
             }
@@ -162,7 +165,7 @@ void AppUpdater::downloadAvailableUpdate() {
     const auto url = UpdateStaging::resolve(*feedURL_, available_->url);
     if (!url) {
         // Said rather than nothing: the user pressed a button.
-        setStatus(tr("Adresa de descărcare nu e validă."));
+        setStatus(qtTrId("Adresa de descărcare nu e validă."));
         return;
     }
     setBusy(true);
@@ -170,7 +173,7 @@ void AppUpdater::downloadAvailableUpdate() {
 }
 
 void AppUpdater::startDownload(const Feed& feed, const std::string& url, bool installNow) {
-    setStatus(tr("Se descarcă versiunea %1…").arg(text(feed.version)));
+    setStatus(qtTrId("Se descarcă versiunea %1…").arg(text(feed.version)));
     const fs::path downloads = services_.downloadsFolder ? services_.downloadsFolder() : fs::path();
     deliverLater<Outcome>(
         services_.background, this,
@@ -191,7 +194,7 @@ void AppUpdater::startDownload(const Feed& feed, const std::string& url, bool in
                     fs::remove(*file, ec);
                     return o;
                 }
-                if (downloads.empty()) throw std::runtime_error("Nu găsesc dosarul Descărcări.");
+                if (downloads.empty()) throw std::runtime_error(QT_TRID_NOOP("Nu găsesc dosarul Descărcări."));
                 o.saved = UpdateStaging::saveWithoutClobbering(*file, downloads,
                                                                UpdateStaging::manualInstallName(url, version));
             } catch (...) {
@@ -240,7 +243,7 @@ void AppUpdater::installAndRelaunch(const fs::path& staged) {
         if (!self) return;
         AppUpdater& u = *self;
         if (error) {
-            u.setStatus(tr(handOverFailure) + text(*error));
+            u.setStatus(failureStatus(handOverFailure, *error));
             u.setInstalling(false);
             return;
         }
@@ -249,7 +252,8 @@ void AppUpdater::installAndRelaunch(const fs::path& staged) {
             [helper = u.services_.helper, pid = u.services_.processId, staged,
              installed = u.services_.installed.folder, anchors = u.services_.anchors]() -> std::optional<std::string> {
                 try {
-                    if (installed.empty()) throw std::runtime_error("Aplicația nu rulează dintr-un dosar semnat.");
+                    if (installed.empty())
+                        throw std::runtime_error(QT_TRID_NOOP("Aplicația nu rulează dintr-un dosar semnat."));
                     UpdateStaging::startHelper(helper, pid, staged, installed, anchors);
                     return std::nullopt;
                 } catch (...) {
@@ -260,7 +264,7 @@ void AppUpdater::installAndRelaunch(const fs::path& staged) {
                 if (!self) return;
                 AppUpdater& u = *self;
                 if (failure) {
-                    u.setStatus(tr(handOverFailure) + text(*failure));
+                    u.setStatus(failureStatus(handOverFailure, *failure));
                 } else {
                     u.setReady(std::nullopt);
                     if (u.services_.terminate) u.services_.terminate();
@@ -295,7 +299,7 @@ void AppUpdater::chooseUpdateFile() {
         },
         [this](Outcome o) {
             if (o.error) {
-                setStatus(tr("Fișierul nu poate fi folosit: ") + text(*o.error));
+                setStatus(failureStatus(QT_TRID_NOOP("Fișierul nu poate fi folosit: "), *o.error));
             } else {
                 setReady(o.staged->folder);
                 setStatus(text(o.staged->status));
@@ -323,20 +327,22 @@ void AppUpdater::cleanUpEarlierUpdates() {
 }
 
 QString AppUpdater::manualInstallTitle(const QString& version) {
-    return tr("Versiunea %1 a fost descărcată").arg(version);
+    return qtTrId("Versiunea %1 a fost descărcată").arg(version);
 }
 
 QString AppUpdater::manualInstallText() {
-    return tr("Cum o instalezi:\n\n"
-              "1. În dosarul care s-a deschis, dezarhivează fișierul descărcat.\n"
-              "2. Înlocuiește dosarul aplicației cu cel nou, „Vendrel.app”.\n"
-              "3. Închide această aplicație și pornește-o din nou.\n\n"
-              "Proiectele și profilurile tale rămân.");
+    return qtTrId(
+        "Cum o instalezi:\n\n"
+        "1. În dosarul care s-a deschis, dezarhivează fișierul descărcat.\n"
+        "2. Înlocuiește dosarul aplicației cu cel nou, „Vendrel.app”.\n"
+        "3. Închide această aplicație și pornește-o din nou.\n\n"
+        "Proiectele și profilurile tale rămân.");
 }
 
 QString AppUpdater::manualInstallStatus(const QString& version) {
-    return tr("Am descărcat versiunea %1 în Descărcări și am deschis dosarul. Dezarhiveaz-o, înlocuiește dosarul "
-              "aplicației, apoi pornește din nou aplicația.")
+    return qtTrId(
+               "Am descărcat versiunea %1 în Descărcări și am deschis dosarul. Dezarhiveaz-o, înlocuiește dosarul "
+               "aplicației, apoi pornește din nou aplicația.")
         .arg(version);
 }
 

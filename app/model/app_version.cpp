@@ -16,6 +16,6 @@ QString currentBuildNumber() {
     return build.isEmpty() ? QStringLiteral("0") : build;
 }
 
-QString appVersionText() { return QCoreApplication::translate("AppVersion", "Versiunea %1").arg(currentShortVersion()); }
+QString appVersionText() { return qtTrId("Versiunea %1").arg(currentShortVersion()); }
 
 }  // namespace orvane::model

@@ -1,5 +1,7 @@
 #include "app/model/duration_text.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace orvane::model {
@@ -43,8 +45,6 @@ std::string durationText(double seconds, bool english) {
     return secondsPhrase(t);
 }
 
-std::string durationText(double seconds, const Defaults& defaults) {
-    return durationText(seconds, defaults.textValue("language") == "en");
-}
+std::string durationText(double seconds) { return durationText(seconds, QLocale().language() == QLocale::English); }
 
 }  // namespace orvane::model

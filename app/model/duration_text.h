@@ -3,13 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "core/base/defaults.h"
-
 namespace orvane::model {
 
-// Reads "language" at every call: "en" is English, anything else (or nothing) Romanian. A negative
-// duration or NaN reads as 0 seconds, and a huge one (infinity too) is clamped before rounding.
-std::string durationText(double seconds, const Defaults& defaults);
+// In the interface's language: English when the default locale (set at start-up with the interface's
+// language) is English, else Romanian. A negative duration or NaN reads as 0 seconds, and a huge one
+// (infinity too) is clamped before rounding.
+std::string durationText(double seconds);
 std::string durationText(double seconds, bool english);
 
 // "1 oră", "19 ore", "20 de ore": the number and the noun with the Romanian "de" rule.

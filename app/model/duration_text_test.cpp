@@ -1,5 +1,7 @@
 #include "app/model/duration_text.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,15 +56,15 @@ TEST(DurationText, romanianAndEnglishWorkedValues) {
     }
 }
 
-TEST(DurationText, languageSettingPicksEnglishOnlyForEn) {
-    FileDefaults defaults;  // in memory
-    EXPECT_EQ(durationText(45, defaults), "45 de secunde");
-    defaults.set("language", "fr");
-    EXPECT_EQ(durationText(45, defaults), "45 de secunde");
-    defaults.set("language", "en");
-    EXPECT_EQ(durationText(45, defaults), "45 seconds");
-    defaults.set("language", "ro");
-    EXPECT_EQ(durationText(45, defaults), "45 de secunde");
+TEST(DurationText, followsTheInterfaceLocale) {
+    const QLocale before;
+    for (const auto& [locale, text] : {std::pair{QLocale(QLocale::Romanian, QLocale::Romania), "45 de secunde"},
+                                       std::pair{QLocale(QLocale::English, QLocale::UnitedStates), "45 seconds"},
+                                       std::pair{QLocale(QLocale::French, QLocale::France), "45 de secunde"}}) {
+        QLocale::setDefault(locale);
+        EXPECT_EQ(durationText(45), text) << locale.name().toStdString();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(DurationText, romanianCountRules) {

@@ -1,10 +1,17 @@
 #include "app/model/lightroom_export.h"
 
+#include <QString>
+
+#include <algorithm>
 #include <charconv>
+#include <climits>
 
 namespace orvane::model {
 
 namespace {
+
+// A count as the plural choice of a translated text.
+int count(long long n) { return int(std::clamp<long long>(n, 0, INT_MAX)); }
 
 std::string oneDecimal(double seconds) {
     char buffer[64];
@@ -16,21 +23,22 @@ std::string oneDecimal(double seconds) {
 
 std::string exportSummaryText(const LightroomExportResult& result) {
     if (const auto* c = std::get_if<LightroomExportResult::Catalog>(&result.value)) {
-        std::string line = std::to_string(c->written) + " fotografii scrise în catalog";
-        if (c->notFound >= 1) line += ", " + std::to_string(c->notFound) + " negăsite în catalog";
-        return line + " în " + oneDecimal(c->seconds) +
-               " s. Copie de siguranță făcută (Setări → Copii de siguranță).";
+        QString line = qtTrId("%n fotografii scrise în catalog", count(c->written));
+        if (c->notFound >= 1) line += qtTrId(", %n negăsite în catalog", count(c->notFound));
+        return (line + qtTrId(" în %1 s. Copie de siguranță făcută (Setări → Copii de siguranță).")
+                           .arg(QString::fromStdString(oneDecimal(c->seconds))))
+            .toStdString();
     }
     const auto& x = std::get<LightroomExportResult::Xmp>(result.value);
-    std::string line;
+    QString line;
     if (x.created != 0 && x.updated != 0)
-        line = std::to_string(x.created) + " XMP noi, " + std::to_string(x.updated) + " actualizate";
+        line = qtTrId("%n XMP noi, ", count(x.created)) + qtTrId("%n actualizate", count(x.updated));
     else if (x.created != 0)
-        line = std::to_string(x.created) + " XMP-uri scrise";
+        line = qtTrId("%n XMP-uri scrise", count(x.created));
     else
-        line = std::to_string(x.updated) + " XMP-uri actualizate";
-    if (x.backups >= 1) line += ", " + std::to_string(x.backups) + " backup-uri";
-    return line + " în " + oneDecimal(x.seconds) + " s.";
+        line = qtTrId("%n XMP-uri actualizate", count(x.updated));
+    if (x.backups >= 1) line += qtTrId(", %n backup-uri", count(x.backups));
+    return (line + qtTrId(" în %1 s.").arg(QString::fromStdString(oneDecimal(x.seconds)))).toStdString();
 }
 
 }  // namespace orvane::model

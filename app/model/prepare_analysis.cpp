@@ -1,5 +1,7 @@
 #include "app/model/prepare_analysis.h"
 
+#include <QString>
+
 #include <chrono>
 #include <map>
 #include <vector>
@@ -20,13 +22,14 @@ AnalysisRequest neededAnalyses(const Project& project) {
     return r;
 }
 
-std::string analysisProgressText(int done, int total, double elapsedSeconds, const Defaults& defaults) {
-    std::string text = "Analizez fotografiile " + std::to_string(done) + " din " + std::to_string(total);
+std::string analysisProgressText(int done, int total, double elapsedSeconds) {
+    QString text = qtTrId("Analizez fotografiile %1 din %2").arg(done).arg(total);
     if (done >= 3 && done < total) {
         const double remaining = elapsedSeconds / done * (total - done);
-        text += " · Timp rămas: " + durationText(remaining, defaults);
+        text += QStringLiteral(" · ") + qtTrId("Timp rămas:") + QLatin1Char(' ') +
+                QString::fromStdString(durationText(remaining));
     }
-    return text;
+    return text.toStdString();
 }
 
 namespace {
@@ -40,7 +43,6 @@ std::map<const Job*, std::vector<Job::Done>>& waiting() {
 
 struct Step {
     std::shared_ptr<MainExecutor> main;
-    std::shared_ptr<const Defaults> defaults;
     PhotoAnalyzer analyze;
 
     void operator()(Job& job, Job::Done done) const {
@@ -56,7 +58,7 @@ struct Step {
         waiting()[&job];
         const auto held = job.shared_from_this();
         // The text this pass shows last: it clears the line only while the line still shows it.
-        auto shown = std::make_shared<std::string>(preparingAnalysisText);
+        auto shown = std::make_shared<std::string>(qtTrId(preparingAnalysisText).toStdString());
         job.setExtraStatus(*shown);
         const Date start = main->now();
         const Step self = *this;
@@ -69,7 +71,7 @@ struct Step {
                 const double elapsed = std::chrono::duration<double>(self.main->now() - start).count();
                 std::optional<double> progress;
                 if (selected >= 1) progress = static_cast<double>(handled) / selected;
-                *shown = analysisProgressText(handled, selected, elapsed, *self.defaults);
+                *shown = analysisProgressText(handled, selected, elapsed);
                 held->setExtraStatus(*shown, progress);
             },
             [held, shown, self, done = std::move(done)](const Job::AnalysisCounts&) {
@@ -88,10 +90,8 @@ struct Step {
 
 }  // namespace
 
-std::function<void(Job&, Job::Done)> prepareAnalysisStep(std::shared_ptr<MainExecutor> main,
-                                                        std::shared_ptr<const Defaults> defaults,
-                                                        PhotoAnalyzer analyze) {
-    return Step{std::move(main), std::move(defaults), std::move(analyze)};
+std::function<void(Job&, Job::Done)> prepareAnalysisStep(std::shared_ptr<MainExecutor> main, PhotoAnalyzer analyze) {
+    return Step{std::move(main), std::move(analyze)};
 }
 
 }  // namespace orvane::model

@@ -69,7 +69,6 @@ TEST(PrepareAnalysis, asksOnlyForWhatTheOptionsNeedAndThePhotosLack) {
 }
 
 TEST(PrepareAnalysis, progressTextCarriesTheEstimateFromTheThirdPhotoUntilTheLast) {
-    FileDefaults defaults;
     struct Case {
         int done;
         int total;
@@ -85,17 +84,14 @@ TEST(PrepareAnalysis, progressTextCarriesTheEstimateFromTheThirdPhotoUntilTheLas
              {10, 10, 100, "Analizez fotografiile 10 din 10"},
              {0, 0, 0, "Analizez fotografiile 0 din 0"},
          }) {
-        EXPECT_EQ(analysisProgressText(c.done, c.total, c.elapsed, defaults), c.text) << c.done << "/" << c.total;
+        EXPECT_EQ(analysisProgressText(c.done, c.total, c.elapsed), c.text) << c.done << "/" << c.total;
     }
-    defaults.set("language", "en");
-    EXPECT_EQ(analysisProgressText(4, 10, 20, defaults), "Analizez fotografiile 4 din 10 · Timp rămas: 30 seconds");
 }
 
 // Ten photos whose analyses end one by one, five (virtual) seconds apart.
 TEST(PrepareAnalysis, runsTheMissingAnalysesThroughTheJobWithItsProgressAndClearsTheStatus) {
     freshDataDir();
     auto main = std::make_shared<ManualExecutor>();
-    auto defaults = std::make_shared<FileDefaults>();
     Project project = projectWith(0, 10);
     project.skinAmount = 1;
     auto job = Job::make(main, project, 1, false, Job::FileProcess([](const std::filesystem::path& f) {
@@ -112,7 +108,7 @@ TEST(PrepareAnalysis, runsTheMissingAnalysesThroughTheJobWithItsProgressAndClear
     auto inFlight = std::make_shared<HighWater>();
     auto asked = std::make_shared<std::vector<AnalysisRequest>>();
     auto mutex = std::make_shared<std::mutex>();
-    auto step = prepareAnalysisStep(main, defaults, [=](const std::filesystem::path&, const AnalysisRequest& r) {
+    auto step = prepareAnalysisStep(main, [=](const std::filesystem::path&, const AnalysisRequest& r) {
         {
             std::lock_guard lock(*mutex);
             asked->push_back(r);

@@ -1,6 +1,6 @@
 #include "app/model/profile_build_status.h"
 
-#include <QCoreApplication>
+#include <QString>
 
 namespace orvane::model {
 
@@ -8,7 +8,7 @@ namespace {
 // Puts the numbers in place of the "%lld" of a string-table text, in order. Done by hand, so a
 // translated text can never act as a format string.
 QString withNumbers(const char* key, std::initializer_list<long long> numbers) {
-    QString text = QCoreApplication::translate("ProfileBuilder", key);
+    QString text = qtTrId(key);
     qsizetype from = 0;
     for (long long n : numbers) {
         const qsizetype at = text.indexOf(QLatin1String("%lld"), from);
@@ -24,9 +24,9 @@ QString withNumbers(const char* key, std::initializer_list<long long> numbers) {
 QString phaseText(const ProfileBuilder::Phase& phase) {
     using Kind = ProfileBuilder::Phase::Kind;
     switch (phase.kind) {
-        case Kind::features: return withNumbers("Trăsături %lld/%lld", {phase.first, phase.second});
-        case Kind::evaluation: return withNumbers("Validare %lld/%lld", {phase.first, phase.second});
-        case Kind::training: return QCoreApplication::translate("ProfileBuilder", "Antrenare model final");
+        case Kind::features: return withNumbers(QT_TRID_NOOP("Trăsături %lld/%lld"), {phase.first, phase.second});
+        case Kind::evaluation: return withNumbers(QT_TRID_NOOP("Validare %lld/%lld"), {phase.first, phase.second});
+        case Kind::training: return qtTrId("Antrenare model final");
     }
     return {};
 }

@@ -75,7 +75,7 @@ void relaunchApplication(std::function<bool(const QString&, const QStringList&)>
         const QString program = QCoreApplication::applicationFilePath();
         const QStringList args{QLatin1String(afterExitOption) + QString::number(::getpid())};
         if (!start(program, args)) {
-            if (m) m->setError("Aplicația nu a putut reporni: " + program.toStdString());
+            if (m) m->setError(qtTrId("Aplicația nu a putut reporni: %1").arg(program).toStdString());
             return;
         }
         terminate();

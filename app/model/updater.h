@@ -29,7 +29,8 @@ public:
     virtual bool busy() const = 0;
     // True from the hand-over to the update helper until it ends.
     virtual bool installing() const = 0;
-    // One line of progress or failure text; empty when there is nothing to say.
+    // One line of progress or failure text; empty when there is nothing to say. Progress is in the
+    // interface's language; a failure as composed, in Romanian, for the screen to translate as a message.
     virtual QString status() const = 0;
     // The staged application waiting for installation.
     virtual const std::optional<std::filesystem::path>& readyToInstall() const = 0;

@@ -1,5 +1,7 @@
 #include "app/model/user_notifications.h"
 
+#include <QString>
+
 #include "core/base/uuid.h"
 
 namespace orvane::model {
@@ -9,7 +11,7 @@ using Authorization = platform::NotificationCenter::Authorization;
 bool notifyDoneEnabled(const Defaults& defaults) { return defaults.boolValue("notifyDone").value_or(true); }
 
 std::string editingFinishedBody(long long count) {
-    return "Editarea s-a terminat: " + std::to_string(count) + " fotografii.";
+    return qtTrId("Editarea s-a terminat: %1 fotografii.").arg(count).toStdString();
 }
 
 void postEditingFinished(Authorization authorization, const std::string& title, long long count,

@@ -3,26 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/kit/localization.h"
 #include "app/options/option_settings.h"
 
 namespace orvane::options {
 
-QString GroupStatus::text() const { return QStringLiteral("%1 din %2 active").arg(on).arg(size); }
+QString GroupStatus::text() const { return kit::localized("%1 din %2 active").arg(on).arg(size); }
 
 QString GroupStatus::buttonTitle() const {
-    return allOn() ? QStringLiteral("Deselectează grupul") : QStringLiteral("Selectează grupul");
+    return allOn() ? kit::localized("Deselectează grupul") : kit::localized("Selectează grupul");
 }
 
 const std::vector<CropModeEntry>& cropModeTitles() {
     using M = CropSettings::Mode;
     static const std::vector<CropModeEntry> table = {
-        {M::none, "Fără decupare", "Fotografiile nu se decupează."},
-        {M::original, "Raport original",
-         "Păstrează strict raportul fotografiei originale, inclusiv la îndreptare și reîncadrare."},
-        {M::ratio, "Raport fix", "Format din listă, decupare centrată."},
-        {M::custom, "Raport personalizat", "Lățime : înălțime, și pe cadrele verticale."},
-        {M::bottom, "Decupare jos (grupuri)",
-         "Reduce spațiul de sub picioare și strânge lateral proporțional. Raportul original se păstrează."}};
+        {M::none, QT_TRID_NOOP("Fără decupare"), QT_TRID_NOOP("Fotografiile nu se decupează.")},
+        {M::original, QT_TRID_NOOP("Raport original"),
+         QT_TRID_NOOP("Păstrează strict raportul fotografiei originale, inclusiv la îndreptare și reîncadrare.")},
+        {M::ratio, QT_TRID_NOOP("Raport fix"), QT_TRID_NOOP("Format din listă, decupare centrată.")},
+        {M::custom, QT_TRID_NOOP("Raport personalizat"), QT_TRID_NOOP("Lățime : înălțime, și pe cadrele verticale.")},
+        {M::bottom, QT_TRID_NOOP("Decupare jos (grupuri)"),
+         QT_TRID_NOOP(
+             "Reduce spațiul de sub picioare și strânge lateral proporțional. Raportul original se păstrează.")}};
     return table;
 }
 
@@ -40,38 +42,46 @@ void ExtraOptionsModel::setDisabled(bool disabled) {
 
 const std::vector<OptionRow>& ExtraOptionsModel::firstGroupRows() {
     static const std::vector<OptionRow> rows = {
-        {keys::profile, "Corecție profil obiectiv", "camera.aperture",
-         "Bifează „Enable Profile Corrections” în Lightroom; profilul obiectivului îl alege Lightroom. Corectează "
-         "distorsiunea și vignetarea.",
+        {keys::profile, QT_TRID_NOOP("Corecție profil obiectiv"), "camera.aperture",
+         QT_TRID_NOOP(
+             "Bifează „Enable Profile Corrections” în Lightroom; profilul obiectivului îl alege Lightroom. Corectează "
+             "distorsiunea și vignetarea."),
          false},
-        {keys::noise, "Reducere zgomot", "waveform",
-         "Aplică reducerea zgomotului de la ISO 1600 inclusiv și o crește progresiv la ISO mai mare; sub ISO 1600 "
-         "rămâne cea din presetul tău.",
+        {keys::noise, QT_TRID_NOOP("Reducere zgomot"), "waveform",
+         QT_TRID_NOOP(
+             "Aplică reducerea zgomotului de la ISO 1600 inclusiv și o crește progresiv la ISO mai mare; sub ISO 1600 "
+             "rămâne cea din presetul tău."),
          false},
-        {keys::straighten, "Îndreptare", "level",
-         "Îndreaptă cadrele înclinate; doar cele cu linii lungi și clare, restul rămân neatinse.", false}};
+        {keys::straighten, QT_TRID_NOOP("Îndreptare"), "level",
+         QT_TRID_NOOP("Îndreaptă cadrele înclinate; doar cele cu linii lungi și clare, restul rămân neatinse."),
+         false}};
     return rows;
 }
 
 const std::vector<OptionRow>& ExtraOptionsModel::allRetouchRows() {
     static const std::vector<OptionRow> all = {
-        {keys::skin, "Netezire piele", "face.smiling",
-         "Reduce textura și claritatea pe fețe (fără ochi, sprâncene, buze); apare în Lightroom ca mască de pensulă, "
-         "cu intensitate reglabilă.",
+        {keys::skin, QT_TRID_NOOP("Netezire piele"), "face.smiling",
+         QT_TRID_NOOP("Reduce textura și claritatea pe fețe (fără ochi, sprâncene, buze); apare în Lightroom ca mască "
+                      "de pensulă, "
+                      "cu intensitate reglabilă."),
          false},
-        {keys::subject, "Mască subiect", "person.crop.rectangle",
-         "Creează în Lightroom o mască pe persoanele din cadru, separată de fundal. Nu schimbă nimic singură: alegi "
-         "tu în Lightroom ce ajustezi pe ea.",
+        {keys::subject, QT_TRID_NOOP("Mască subiect"), "person.crop.rectangle",
+         QT_TRID_NOOP("Creează în Lightroom o mască pe persoanele din cadru, separată de fundal. Nu schimbă nimic "
+                      "singură: alegi "
+                      "tu în Lightroom ce ajustezi pe ea."),
          false},
-        {keys::faceLevel, "Egalizează fețele", "sun.max",
-         "Ajustează expunerea fiecărei fotografii după fețele din prim-planul ei, ca să ajungă la o luminozitate "
-         "corectă a pielii; schimbă Exposure-ul fotografiei, fără măști.",
+        {keys::faceLevel, QT_TRID_NOOP("Egalizează fețele"), "sun.max",
+         QT_TRID_NOOP(
+             "Ajustează expunerea fiecărei fotografii după fețele din prim-planul ei, ca să ajungă la o luminozitate "
+             "corectă a pielii; schimbă Exposure-ul fotografiei, fără măști."),
          true},
-        {keys::teeth, "Albire dinți", "mouth",
-         "La fotografiile cu zâmbet; apare în Lightroom ca mască de pensulă, cu intensitate reglabilă.", true},
-        {keys::smart, "Reîncadrare inteligentă", "viewfinder",
-         "Strânge cadrul în jurul persoanelor (mai puțin spațiu deasupra) și scoate persoana tăiată de margine, fără "
-         "să taie capete sau mâini. Are prioritate față de decuparea de mai jos.",
+        {keys::teeth, QT_TRID_NOOP("Albire dinți"), "mouth",
+         QT_TRID_NOOP("La fotografiile cu zâmbet; apare în Lightroom ca mască de pensulă, cu intensitate reglabilă."),
+         true},
+        {keys::smart, QT_TRID_NOOP("Reîncadrare inteligentă"), "viewfinder",
+         QT_TRID_NOOP("Strânge cadrul în jurul persoanelor (mai puțin spațiu deasupra) și scoate persoana tăiată de "
+                      "margine, fără "
+                      "să taie capete sau mâini. Are prioritate față de decuparea de mai jos."),
          true}};
     return all;
 }
@@ -83,25 +93,27 @@ std::vector<OptionRow> ExtraOptionsModel::retouchRows() const {
 }
 
 const OptionRow& ExtraOptionsModel::betaSwitchRow() {
-    static const OptionRow row{keys::showBeta, "Afișează funcțiile beta", "flask",
-                               "Funcțiile beta sunt în testare: pot da rezultate mai puțin precise.", false};
+    static const OptionRow row{keys::showBeta, QT_TRID_NOOP("Afișează funcțiile beta"), "flask",
+                               QT_TRID_NOOP("Funcțiile beta sunt în testare: pot da rezultate mai puțin precise."),
+                               false};
     return row;
 }
 
 const std::vector<SliderSpec>& ExtraOptionsModel::skinSliders() {
-    static const std::vector<SliderSpec> sliders = {{keys::skinTexture, "Textură", 0, 100, skinParamBase},
-                                                    {keys::skinClarity, "Claritate", 0, 100, skinParamBase},
-                                                    {keys::skinSharpness, "Ascuțime", 0, 100, skinParamBase}};
+    static const std::vector<SliderSpec> sliders = {
+        {keys::skinTexture, QT_TRID_NOOP("Textură"), 0, 100, skinParamBase},
+        {keys::skinClarity, QT_TRID_NOOP("Claritate"), 0, 100, skinParamBase},
+        {keys::skinSharpness, QT_TRID_NOOP("Ascuțime"), 0, 100, skinParamBase}};
     return sliders;
 }
 
 const SliderSpec& ExtraOptionsModel::faceLevelSlider() {
-    static const SliderSpec s{keys::faceLevelAmount, "Intensitate", 1, 100, faceLevelAmountBase};
+    static const SliderSpec s{keys::faceLevelAmount, QT_TRID_NOOP("Intensitate"), 1, 100, faceLevelAmountBase};
     return s;
 }
 
 const SliderSpec& ExtraOptionsModel::teethSlider() {
-    static const SliderSpec s{keys::teethAmount, "Intensitate", 1, 100, teethAmountBase};
+    static const SliderSpec s{keys::teethAmount, QT_TRID_NOOP("Intensitate"), 1, 100, teethAmountBase};
     return s;
 }
 

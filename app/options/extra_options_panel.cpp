@@ -211,11 +211,11 @@ OptionRowView::OptionRowView(const OptionRow& option, QWidget* parent) : QAbstra
     auto* symbol = new kit::SymbolView(QString::fromLatin1(option.symbol), 14, 20);
     symbol->setInk(kit::accentColor());
     line->addWidget(symbol);
-    auto* title = kitText(QString::fromUtf8(option.title), kit::uiFont(14, QFont::DemiBold));
+    auto* title = kitText(kit::localized(option.title), kit::uiFont(14, QFont::DemiBold));
     title->setElideMode(Qt::ElideRight);
     line->addWidget(title, 0);
     if (option.beta) line->addWidget(new BetaBadge, 0, Qt::AlignVCenter);
-    help_ = new kit::HelpDot(QString::fromUtf8(option.help), 13);
+    help_ = new kit::HelpDot(kit::localized(option.help), 13);
     line->addWidget(help_);
     line->addStretch(1);
     onMark_ = new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), 17);
@@ -277,8 +277,8 @@ CropSectionView::CropSectionView(ExtraOptionsModel& model, QWidget* parent) : QW
     auto* symbol = new kit::SymbolView(QStringLiteral("crop"), 14, 20);
     symbol->setInk(kit::accentColor());
     line->addWidget(symbol);
-    line->addWidget(kitText(QStringLiteral("Decupare"), kit::uiFont(14, QFont::DemiBold)));
-    help_ = new kit::HelpDot(QString::fromUtf8(model_.cropEntry().help), 13);
+    line->addWidget(kitText(kit::localized("Decupare"), kit::uiFont(14, QFont::DemiBold)));
+    help_ = new kit::HelpDot(kit::localized(model_.cropEntry().help), 13);
     line->addWidget(help_);
     line->addStretch(1);
     modeButton_ = new ModeButton;
@@ -311,7 +311,7 @@ CropSectionView::CropSectionView(ExtraOptionsModel& model, QWidget* parent) : QW
     auto* fields = new QHBoxLayout(customArea_);
     fields->setContentsMargins(44, 0, 0, 0);
     fields->setSpacing(8);
-    auto* caption = kitText(QStringLiteral("Lățime : înălțime"), kit::uiFont(12));
+    auto* caption = kitText(kit::localized("Lățime : înălțime"), kit::uiFont(12));
     caption->setColor(kit::mutedColor);
     fields->addWidget(caption);
     fields->addStretch(1);
@@ -356,7 +356,7 @@ void CropSectionView::refresh() {
     const auto mode = model_.cropMode();
     modeButton_->setText(kit::localized(model_.cropEntry().title));
     modeButton_->updateGeometry();
-    const QString help = QString::fromUtf8(model_.cropEntry().help);
+    const QString help = kit::localized(model_.cropEntry().help);
     if (help_->text() != help) {
         // A help dot keeps its text: the mode's own replaces it.
         auto* fresh = new kit::HelpDot(help, 13);
@@ -396,10 +396,10 @@ ExtraOptionsPanel::ExtraOptionsPanel(OptionsBinding& binding, bool disabled, boo
     auto* header = new QHBoxLayout;
     header->setContentsMargins(4, 0, 4, 2);
     header->setSpacing(8);
-    auto* title = kitText(QStringLiteral("Opțiuni suplimentare"), kit::trackedFont(18, QFont::Bold, -0.3));
+    auto* title = kitText(kit::localized("Opțiuni suplimentare"), kit::trackedFont(18, QFont::Bold, -0.3));
     header->addWidget(title);
     header->addStretch(1);
-    auto* guideButton = new kit::KitButton(QStringLiteral("Cum se combină?"), kit::ButtonLook::outline);
+    auto* guideButton = new kit::KitButton(kit::localized("Cum se combină?"), kit::ButtonLook::outline);
     guideButton->setObjectName("guideButton");
     guideButton->setSymbol(QStringLiteral("questionmark.circle"));
     guideButton->setProperty("controlSize", "small");
@@ -412,10 +412,11 @@ ExtraOptionsPanel::ExtraOptionsPanel(OptionsBinding& binding, bool disabled, boo
     stack->addLayout(header);
     if (mergeFirstGroup) {
         header->addWidget(firstStatus_);
-        auto* note = kitText(QStringLiteral("Sunt bifate funcțiile folosite la prima editare; nu trebuie să le bifezi din "
-                                         "nou. Debifează-le doar pe cele pe care vrei să le scoți, sau schimbă-le "
-                                         "intensitatea."),
-                          kit::uiFont(12));
+        auto* note =
+            kitText(kit::localized("Sunt bifate funcțiile folosite la prima editare; nu trebuie să le bifezi din "
+                                   "nou. Debifează-le doar pe cele pe care vrei să le scoți, sau schimbă-le "
+                                   "intensitatea."),
+                    kit::uiFont(12));
         note->setMaxLines(0);
         note->setColor(kit::mutedColor);
         note->setContentsMargins(4, 0, 4, 0);
@@ -430,7 +431,7 @@ ExtraOptionsPanel::ExtraOptionsPanel(OptionsBinding& binding, bool disabled, boo
     column->setSpacing(8);
 
     // The first group: its header (unless it stands in the panel's), its rows and the crop.
-    auto* editing = new kit::FormSection(QStringLiteral("Editare"), mergeFirstGroup ? nullptr : firstStatus_);
+    auto* editing = new kit::FormSection(kit::localized("Editare"), mergeFirstGroup ? nullptr : firstStatus_);
     if (mergeFirstGroup) editing->titleLabel()->hide();
     editingHeader_ = mergeFirstGroup ? nullptr : editing->titleLabel();
     auto* editingRows = new QWidget;
@@ -444,7 +445,7 @@ ExtraOptionsPanel::ExtraOptionsPanel(OptionsBinding& binding, bool disabled, boo
     column->addWidget(editing);
 
     // Smart retouch: closed as the panel is made, opened each time it comes on screen.
-    retouch_ = new kit::ToolGroup(QStringLiteral("Retușare inteligentă · AI"), QStringLiteral("sparkles"), false);
+    retouch_ = new kit::ToolGroup(kit::localized("Retușare inteligentă · AI"), QStringLiteral("sparkles"), false);
     retouchStatus_ = new GroupStatusView;
     connect(retouchStatus_->button(), &QAbstractButton::clicked, this,
             [this] { model_.pressGroupButton(model_.retouchGroup()); });
@@ -470,8 +471,8 @@ ExtraOptionsPanel::ExtraOptionsPanel(OptionsBinding& binding, bool disabled, boo
         auto* symbol = new kit::SymbolView(QString::fromLatin1(g.symbol), 14, 22);
         symbol->setInk(kit::accentColor());
         line->addWidget(symbol);
-        line->addWidget(kitText(QString::fromUtf8(g.title), kit::uiFont(14, QFont::Medium)));
-        line->addWidget(new kit::HelpDot(QString::fromUtf8(g.help), 15));
+        line->addWidget(kitText(kit::localized(g.title), kit::uiFont(14, QFont::Medium)));
+        line->addWidget(new kit::HelpDot(kit::localized(g.help), 15));
         line->addStretch(1);
         line->addSpacing(8);
         auto* toggle = new OptionSwitch;
@@ -512,7 +513,7 @@ QWidget* ExtraOptionsPanel::optionBlock(const OptionRow& option) {
         sliders->setContentsMargins(34, 0, 8, 0);
         sliders->setSpacing(6);
         for (const SliderSpec& spec : specs) {
-            auto* slider = new kit::SliderRow(QString::fromUtf8(spec.title), std::nullopt, model_.sliderValue(spec),
+            auto* slider = new kit::SliderRow(kit::localized(spec.title), std::nullopt, model_.sliderValue(spec),
                                               spec.min, spec.max, 1, spec.base);
             slider->setObjectName(QString::fromLatin1(spec.key));
             connect(slider, &kit::SliderRow::valueEdited, this, [this, spec](double v) { model_.setSlider(spec, v); });

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "app/kit/localization.h"
+
 namespace orvane::options {
 
 OptionLevelsModel::OptionLevelsModel(OptionsBinding& binding, bool showCustomizeLink, QObject* parent)
@@ -11,10 +13,10 @@ OptionLevelsModel::OptionLevelsModel(OptionsBinding& binding, bool showCustomize
 
 QString OptionLevelsModel::levelTitle(Level level) {
     switch (level) {
-        case Level::none: return QStringLiteral("Fără");
-        case Level::recommended: return QStringLiteral("Recomandat");
-        case Level::complete: return QStringLiteral("Complet");
-        case Level::custom: return QStringLiteral("Personalizat");
+        case Level::none: return kit::localized("Fără");
+        case Level::recommended: return kit::localized("Recomandat");
+        case Level::complete: return kit::localized("Complet");
+        case Level::custom: return kit::localized("Personalizat");
     }
     return {};
 }
@@ -29,12 +31,12 @@ std::vector<LevelPill> OptionLevelsModel::pills() const {
 QString OptionLevelsModel::summary() const {
     const LevelOptions o = levelOptions(binding_.defaults());
     QStringList phrases;
-    if (o.profile) phrases << QStringLiteral("Corecție obiectiv");
-    if (o.noise) phrases << QStringLiteral("Reducere zgomot");
-    if (o.straighten) phrases << QStringLiteral("Îndreptare");
-    if (o.skin) phrases << QStringLiteral("Netezire piele");
-    if (o.subject) phrases << QStringLiteral("Mască subiect");
-    if (phrases.isEmpty()) return QStringLiteral("Nicio funcție suplimentară");
+    if (o.profile) phrases << kit::localized("Corecție obiectiv");
+    if (o.noise) phrases << kit::localized("Reducere zgomot");
+    if (o.straighten) phrases << kit::localized("Îndreptare");
+    if (o.skin) phrases << kit::localized("Netezire piele");
+    if (o.subject) phrases << kit::localized("Mască subiect");
+    if (phrases.isEmpty()) return kit::localized("Nicio funcție suplimentară");
     return phrases.join(QStringLiteral(", "));
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/kit/localization.h"
+
 namespace orvane::options {
 
 const std::vector<std::string>& allOptionKeys() {
@@ -107,20 +109,24 @@ std::string joinPhrases(const std::vector<std::string>& phrases) {
     std::string list;
     for (std::size_t i = 0; i + 1 < phrases.size(); ++i) list += (i ? ", " : "") + phrases[i];
     if (phrases.size() == 1) return phrases.front();
-    return list + " și " + phrases.back();
+    return kit::localized("%1 și %2")
+        .arg(QString::fromStdString(list), QString::fromStdString(phrases.back()))
+        .toStdString();
 }
 
 std::string optionsSummary(const Defaults& d) {
-    static const std::pair<const char*, const char*> table[] = {{keys::profile, "corecția obiectivului"},
-                                                               {keys::noise, "reducerea zgomotului"},
-                                                               {keys::straighten, "îndreptarea"},
-                                                               {keys::skin, "netezirea pielii"},
-                                                               {keys::subject, "masca subiectului"}};
+    static const std::pair<const char*, const char*> table[] = {{keys::profile, QT_TRID_NOOP("corecția obiectivului")},
+                                                                {keys::noise, QT_TRID_NOOP("reducerea zgomotului")},
+                                                                {keys::straighten, QT_TRID_NOOP("îndreptarea")},
+                                                                {keys::skin, QT_TRID_NOOP("netezirea pielii")},
+                                                                {keys::subject, QT_TRID_NOOP("masca subiectului")}};
     std::vector<std::string> phrases;
     for (const auto& [key, phrase] : table)
-        if (boolOption(d, key)) phrases.emplace_back(phrase);
-    if (phrases.empty()) return "Doar editarea de bază: expunere și temperatură";
-    return "Pe lângă editarea de bază, include " + joinPhrases(phrases);
+        if (boolOption(d, key)) phrases.push_back(kit::localized(phrase).toStdString());
+    if (phrases.empty()) return kit::localized("Doar editarea de bază: expunere și temperatură").toStdString();
+    return kit::localized("Pe lângă editarea de bază, include %1")
+        .arg(QString::fromStdString(joinPhrases(phrases)))
+        .toStdString();
 }
 
 void resetOptionsUnlessRemembered(Defaults& d) {

@@ -23,7 +23,7 @@ struct Steps {
     std::shared_ptr<FileDefaults> defaults = std::make_shared<FileDefaults>();
     std::atomic<int> analysed{0};
     std::function<void(Job&, Job::Done)> step = model::prepareAnalysisStep(
-        main, defaults, [this](const std::filesystem::path&, const AnalysisRequest&) -> std::optional<PhotoAnalysis> {
+        main, [this](const std::filesystem::path&, const AnalysisRequest&) -> std::optional<PhotoAnalysis> {
             ++analysed;
             PhotoAnalysis a;
             a.aspect = 1.5;
@@ -94,7 +94,7 @@ TEST(PreAnalysis, aFinishedJobWithACropAtTheFeetRunsTheFeetAnalysisFirst) {
     model::AppModel appModel(main, defaults, nullptr);
     // The real analyses, counted by kind: a second call must not ask for the feet again.
     std::atomic<int> feetCalls{0};
-    const auto step = model::prepareAnalysisStep(main, defaults, [&](const std::filesystem::path& f, const AnalysisRequest& r) {
+    const auto step = model::prepareAnalysisStep(main, [&](const std::filesystem::path& f, const AnalysisRequest& r) {
         if (r.feet) ++feetCalls;
         return analyzePhoto(f, r);
     });

@@ -35,7 +35,7 @@ QLabel* label(const QString& text, QFont font, QWidget* parent) {
 class CustomizeLink final : public QAbstractButton {
 public:
     explicit CustomizeLink(QWidget* parent) : QAbstractButton(parent) {
-        setText(QStringLiteral("Personalizează"));
+        setText(kit::localized("Personalizează"));
         setFont(kit::uiFont(13, QFont::Medium));
         setCursor(Qt::PointingHandCursor);
     }
@@ -83,7 +83,7 @@ StartSheet::StartSheet(OptionsBinding& binding, std::shared_ptr<Job> job, Start 
     header->addWidget(new kit::IconTile(QStringLiteral("wand.and.stars"), 44, true, this), 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(1);
-    titles->addWidget(label(QStringLiteral("Pornește editarea"), kit::uiFont(22, QFont::Bold), this));
+    titles->addWidget(label(kit::localized("Pornește editarea"), kit::uiFont(22, QFont::Bold), this));
     subtitle_ = label(model_.subtitle(), kit::uiFont(13), this);
     kit::setMutedText(subtitle_);
     titles->addWidget(subtitle_);
@@ -91,11 +91,11 @@ StartSheet::StartSheet(OptionsBinding& binding, std::shared_ptr<Job> job, Start 
     header->addSpacing(36);  // room for the close button
     column->addLayout(header);
 
-    column->addWidget(label(QStringLiteral("Editarea pornește cu setările profilului. Mai jos poți adăuga sau opri "
+    column->addWidget(label(kit::localized("Editarea pornește cu setările profilului. Mai jos poți adăuga sau opri "
                                            "funcții."),
                             kit::uiFont(12), this));
 
-    column->addWidget(label(QStringLiteral("Cât de mult să facem automat?"), kit::uiFont(13, QFont::DemiBold), this));
+    column->addWidget(label(kit::localized("Cât de mult să facem automat?"), kit::uiFont(13, QFont::DemiBold), this));
     pills_ = new QHBoxLayout;
     pills_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(pills_);
@@ -123,8 +123,8 @@ StartSheet::StartSheet(OptionsBinding& binding, std::shared_ptr<Job> job, Start 
 
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
-    cancelButton_ = new kit::KitButton(QStringLiteral("Anulează"), kit::ButtonLook::outline, this);
-    startButton_ = new kit::KitButton(QStringLiteral("Pornește editarea"), kit::ButtonLook::accent, this);
+    cancelButton_ = new kit::KitButton(kit::localized("Anulează"), kit::ButtonLook::outline, this);
+    startButton_ = new kit::KitButton(kit::localized("Pornește editarea"), kit::ButtonLook::accent, this);
     footer->addWidget(cancelButton_);
     footer->addWidget(startButton_);
     column->addLayout(footer);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/kit/localization.h"
 #include "app/options/option_settings.h"
 
 namespace orvane::options {
@@ -31,7 +32,7 @@ StartSheetModel::StartSheetModel(OptionsBinding& binding, std::shared_ptr<Job> j
 StartSheetModel::~StartSheetModel() { job_->unobserve(observer_); }
 
 QString StartSheetModel::subtitle() const {
-    return QStringLiteral("%1 fotografii vor fi editate cu profilul proiectului")
+    return kit::localized("%1 fotografii vor fi editate cu profilul proiectului")
         .arg(static_cast<qlonglong>(job_->project().photos.size()));
 }
 

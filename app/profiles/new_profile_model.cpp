@@ -26,9 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const invalidPresetText = "Fișierul ales nu este un preset Lightroom valid.";
-const char* const notAPresetDropText = "Trage un fișier preset Lightroom (.xmp).";
-const char* const trainingBusyText = "Un profil se antrenează acum. Încearcă după ce se termină.";
+const char* const invalidPresetText = QT_TRID_NOOP("Fișierul ales nu este un preset Lightroom valid.");
+const char* const notAPresetDropText = QT_TRID_NOOP("Trage un fișier preset Lightroom (.xmp).");
+const char* const trainingBusyText = QT_TRID_NOOP("Un profil se antrenează acum. Încearcă după ce se termină.");
 
 std::string automaticStyleName() { return kit::localized("Stilul meu").toStdString(); }
 
@@ -167,7 +167,7 @@ QString NewProfileModel::styleSymbol() const {
 }
 
 QString NewProfileModel::styleCaption() const {
-    if (customPreset_) return kit::localized("Presetul tău: ") + presetTitle_;
+    if (customPreset_) return kit::localized("Presetul tău: %1").arg(presetTitle_);
     if (autoPreset_) return kit::localized("Se creează automat din editările tale din Lightroom.");
     return kit::localized(
         "Neutru: aplicația corectează doar expunerea și culoarea. Cu cataloage Lightroom, stilul se creează din "

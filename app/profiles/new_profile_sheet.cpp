@@ -183,20 +183,20 @@ QScrollArea* clearScrollArea(QWidget* content) {
     return scroll;
 }
 
-const char* const presetHelp =
+const char* const presetHelp = QT_TRID_NOOP(
     "Cum obții presetul în Lightroom Classic:\n"
     "1. Editează o fotografie cum îți place, în modulul Develop.\n"
     "2. În panoul Presets apasă +, apoi Create Preset… și bifează setările dorite.\n"
     "3. Clic dreapta pe preset în panou → Export… și salvează fișierul .xmp.\n"
     "\n"
-    "Poți alege și direct un fișier .xmp din folderul de presete.";
+    "Poți alege și direct un fișier .xmp din folderul de presete.");
 
 }  // namespace
 
 NewProfileSheet::NewProfileSheet(model::AppModel& app, model::Router& router, NewProfileServices services,
                                  QWidget* parent)
     : kit::GlassSheet(false, parent) {
-    setProperty("sheetTitle", QString::fromUtf8("Profil nou"));
+    setProperty("sheetTitle", kit::localized("Profil nou"));
     model_ = new NewProfileModel(app, router, std::move(services), this);
 
     auto* outer = new QVBoxLayout(this);
@@ -213,7 +213,7 @@ NewProfileSheet::NewProfileSheet(model::AppModel& app, model::Router& router, Ne
     header->addWidget(new kit::IconTile(QStringLiteral("slider.horizontal.3"), 44, true));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = localizedText("Profil nou", kit::trackedFont(22, QFont::Bold, -0.4));
+    auto* title = localizedText(QT_TRID_NOOP("Profil nou"), kit::trackedFont(22, QFont::Bold, -0.4));
     title->setObjectName("sheetTitle");
     titles->addWidget(title);
     subtitle_ = text(QString(), kit::uiFont(13), kit::mutedColor);
@@ -309,13 +309,13 @@ QWidget* NewProfileSheet::choosePage() {
         void (NewProfileModel::*action)();
     };
     const CardText texts[] = {
-        {"proCard", "books.vertical", true, "Profil profesional",
-         "Aplicația învață din fotografiile tale editate (cataloage Lightroom) și imită stilul tău. Cu cât ai mai "
-         "multe, cu atât e mai precis; recomandat: minim 500, din cel puțin 3 evenimente.",
+        {"proCard", "books.vertical", true, QT_TRID_NOOP("Profil profesional"),
+         QT_TRID_NOOP("Aplicația învață din fotografiile tale editate (cataloage Lightroom) și imită stilul tău. Cu "
+                      "cât ai mai multe, cu atât e mai precis; recomandat: minim 500, din cel puțin 3 evenimente."),
          &NewProfileModel::choosePro},
-        {"instantCard", "bolt.fill", false, "Profil instant",
-         "Alegi un preset Lightroom și ești gata în câteva secunde, fără cataloage. Mai puțin personalizat decât cel "
-         "profesional.",
+        {"instantCard", "bolt.fill", false, QT_TRID_NOOP("Profil instant"),
+         QT_TRID_NOOP("Alegi un preset Lightroom și ești gata în câteva secunde, fără cataloage. Mai puțin "
+                      "personalizat decât cel profesional."),
          &NewProfileModel::chooseInstant},
     };
     for (const CardText& t : texts) {
@@ -355,7 +355,8 @@ QWidget* NewProfileSheet::nameField() {
     auto* col = new QVBoxLayout(block);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
-    col->addWidget(localizedText("Nume", kit::uiFont(kit::TextStyle::caption, QFont::DemiBold), kit::mutedColor));
+    col->addWidget(
+        localizedText(QT_TRID_NOOP("Nume"), kit::uiFont(kit::TextStyle::caption, QFont::DemiBold), kit::mutedColor));
     auto* field = new QLineEdit;
     field->setObjectName("name");
     field->setFont(kit::uiFont(15));
@@ -387,14 +388,14 @@ QWidget* NewProfileSheet::styleSection() {
     cardRow->addLayout(tileHolder);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(localizedText("Stilul de bază", kit::uiFont(14, QFont::DemiBold)));
+    texts->addWidget(localizedText(QT_TRID_NOOP("Stilul de bază"), kit::uiFont(14, QFont::DemiBold)));
     auto* caption = text(QString(), kit::uiFont(kit::TextStyle::caption), kit::mutedColor, 0);
     caption->setObjectName("styleCaption");
     texts->addWidget(caption);
     cardRow->addLayout(texts, 1);
     col->addWidget(card);
 
-    auto* advanced = new kit::ToolGroup(QString::fromUtf8("Avansat"), QStringLiteral("gearshape"), false);
+    auto* advanced = new kit::ToolGroup(kit::localized("Avansat"), QStringLiteral("gearshape"), false);
     advanced->setObjectName("advanced");
     auto* advancedBody = new QWidget;
     auto* advancedCol = new QVBoxLayout(advancedBody);
@@ -436,7 +437,7 @@ QWidget* NewProfileSheet::presetDropZone() {
     auto* r = new QHBoxLayout(zone);
     r->setContentsMargins(12, 12, 12, 12);
     r->setSpacing(12);
-    r->addWidget(new kit::HelpDot(QString::fromUtf8(presetHelp), 24), 0, Qt::AlignVCenter);
+    r->addWidget(new kit::HelpDot(kit::localized(presetHelp), 24), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* title = text(QString(), kit::uiFont(14, QFont::DemiBold));
@@ -448,7 +449,7 @@ QWidget* NewProfileSheet::presetDropZone() {
     texts->addWidget(subtitle);
     r->addLayout(texts, 1);
     r->addSpacing(8);
-    auto* choose = button("Alege fișier…", kit::ButtonLook::outline, "choosePreset");
+    auto* choose = button(QT_TRID_NOOP("Alege fișier…"), kit::ButtonLook::outline, "choosePreset");
     choose->setProperty("controlSize", QStringLiteral("small"));
     connect(choose, &QAbstractButton::clicked, this, &NewProfileSheet::choosePresetFile);
     r->addWidget(choose, 0, Qt::AlignVCenter);
@@ -483,13 +484,14 @@ QWidget* NewProfileSheet::instantPage() {
     inner->setSpacing(16);
     inner->addWidget(nameField());
     inner->addWidget(styleSection());
-    inner->addWidget(localizedText("Gata în câteva secunde, fără cataloage. Mai târziu poți construi un profil "
-                                   "profesional, personalizat după stilul tău.",
-                                   kit::uiFont(kit::TextStyle::callout), kit::mutedColor, 0));
+    inner->addWidget(
+        localizedText(QT_TRID_NOOP("Gata în câteva secunde, fără cataloage. Mai târziu poți construi un profil "
+                                   "profesional, personalizat după stilul tău."),
+                      kit::uiFont(kit::TextStyle::callout), kit::mutedColor, 0));
     inner->addStretch(1);
     col->addWidget(scrolling(content), 1);
-    auto* later = button("Mai târziu", kit::ButtonLook::outline, "later");
-    auto* create = button("Creează profilul", kit::ButtonLook::accent, "createInstant");
+    auto* later = button(QT_TRID_NOOP("Mai târziu"), kit::ButtonLook::outline, "later");
+    auto* create = button(QT_TRID_NOOP("Creează profilul"), kit::ButtonLook::accent, "createInstant");
     connect(later, &QAbstractButton::clicked, model_, &NewProfileModel::dismiss);
     connect(create, &QAbstractButton::clicked, model_, &NewProfileModel::createInstantProfile);
     col->addWidget(buttonRow({later, create}));
@@ -514,12 +516,12 @@ void NewProfileSheet::rebuildPro() {
     col->setSpacing(8);
     col->addWidget(styleSection());
     col->addWidget(nameField());
-    auto* later = button("Mai târziu", kit::ButtonLook::outline, "later");
+    auto* later = button(QT_TRID_NOOP("Mai târziu"), kit::ButtonLook::outline, "later");
     connect(later, &QAbstractButton::clicked, model_, &NewProfileModel::dismiss);
     if (!proHasCatalogs_) {
-        col->addWidget(localizedText("Urmează: alegi cataloagele Lightroom din care învață aplicația.",
+        col->addWidget(localizedText(QT_TRID_NOOP("Urmează: alegi cataloagele Lightroom din care învață aplicația."),
                                      kit::uiFont(kit::TextStyle::callout), kit::mutedColor, 0));
-        auto* next = button("Continuă", kit::ButtonLook::accent, "continue");
+        auto* next = button(QT_TRID_NOOP("Continuă"), kit::ButtonLook::accent, "continue");
         connect(next, &QAbstractButton::clicked, model_, &NewProfileModel::continueToLibrary);
         col->addWidget(buttonRow({later, next}));
         proUpdaters_.push_back([this, next] { next->setEnabled(model_->canContinue()); });
@@ -535,11 +537,13 @@ void NewProfileSheet::rebuildPro() {
             r->addWidget(previews, 0, Qt::AlignTop);
             auto* labels = new QVBoxLayout;
             labels->setSpacing(2);
-            labels->addWidget(localizedText("Folosește Smart Preview-urile", kit::uiFont(13, QFont::Medium)));
-            labels->addWidget(localizedText("Pentru cataloage ale căror RAW-uri nu mai există. Poți combina: "
-                                            "fotografiile cu Smart Preview folosesc preview-ul, iar cele fără el, "
-                                            "RAW-ul.",
-                                            kit::uiFont(kit::TextStyle::caption), kit::mutedColor, 0));
+            labels->addWidget(
+                localizedText(QT_TRID_NOOP("Folosește Smart Preview-urile"), kit::uiFont(13, QFont::Medium)));
+            labels->addWidget(
+                localizedText(QT_TRID_NOOP("Pentru cataloage ale căror RAW-uri nu mai există. Poți combina: "
+                                           "fotografiile cu Smart Preview folosesc preview-ul, iar cele fără el, "
+                                           "RAW-ul."),
+                              kit::uiFont(kit::TextStyle::caption), kit::mutedColor, 0));
             r->addLayout(labels, 1);
             connect(previews, &QCheckBox::toggled, model_, &NewProfileModel::setFromPreviews);
             proUpdaters_.push_back([this, previews] {
@@ -550,11 +554,11 @@ void NewProfileSheet::rebuildPro() {
         auto* count = text(QString(), kit::uiFont(kit::TextStyle::callout), kit::mutedColor, 0);
         count->setObjectName("countLine");
         col->addWidget(count);
-        auto* busy = localizedText("Un profil se antrenează acum. Încearcă după ce se termină.",
+        auto* busy = localizedText(QT_TRID_NOOP("Un profil se antrenează acum. Încearcă după ce se termină."),
                                    kit::uiFont(kit::TextStyle::callout), kit::warnColor, 0);
         busy->setObjectName("trainingBusy");
         col->addWidget(busy);
-        auto* create = button("Creează și antrenează", kit::ButtonLook::accent, "createPro");
+        auto* create = button(QT_TRID_NOOP("Creează și antrenează"), kit::ButtonLook::accent, "createPro");
         connect(create, &QAbstractButton::clicked, model_, &NewProfileModel::createProfile);
         col->addWidget(buttonRow({later, create}));
         proUpdaters_.push_back([this, count, busy, create] {
@@ -578,7 +582,7 @@ QWidget* NewProfileSheet::catalogList() {
     col->setContentsMargins(0, 4, 0, 0);
     col->setSpacing(6);
     auto* heading = new QHBoxLayout;
-    heading->addWidget(localizedText("Cataloage folosite la antrenare",
+    heading->addWidget(localizedText(QT_TRID_NOOP("Cataloage folosite la antrenare"),
                                      kit::uiFont(kit::TextStyle::caption, QFont::DemiBold), kit::mutedColor));
     heading->addStretch(1);
     if (model_->showsSortPicker()) {
@@ -626,7 +630,7 @@ QWidget* NewProfileSheet::catalogList() {
                 *markHolder = view;
             }
             const std::int64_t n = model_->trainableCount(catalog);
-            count->setText(QString::number(n) + kit::localized(" fotografii"));
+            count->setText(kit::localizedCount("%lld fotografii", (long long)n));
             fade->setOpacity(n < 1 ? 0.45 : 1.0);
             r->setProperty("chosen", chosen);
         });

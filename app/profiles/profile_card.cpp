@@ -20,7 +20,6 @@
 #include "app/kit/text.h"
 #include "app/kit/tooltips.h"
 #include "app/profiles/profiles_list_model.h"
-#include "app/profiles/profiles_texts.h"
 
 namespace orvane::profiles {
 
@@ -52,7 +51,7 @@ private:
 class DefaultButton final : public QAbstractButton {
 public:
     DefaultButton(bool isDefault, QWidget* parent = nullptr) : QAbstractButton(parent), isDefault_(isDefault) {
-        setText(kit::localized(isDefault ? "Implicit" : "Setează ca implicit"));
+        setText(isDefault ? kit::localized("Implicit") : kit::localized("Setează ca implicit"));
         setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("defaultButton"));
     }
@@ -147,8 +146,8 @@ ProfileCard::ProfileCard(ProfilesListModel& list, Profile profile, int index, QW
     if (state_.defaultButton) {
         auto* b = new DefaultButton(state_.isDefault);
         b->setEnabled(!state_.isDefault);
-        kit::quickTip(b, state_.isDefault ? QString::fromUtf8("Profilul folosit implicit la editare")
-                                          : QString::fromUtf8("Folosește acest profil implicit la editare"));
+        kit::quickTip(b, state_.isDefault ? kit::localized("Profilul folosit implicit la editare")
+                                          : kit::localized("Folosește acest profil implicit la editare"));
         connect(b, &QAbstractButton::clicked, this, [this] { makeDefaultProfile(list_.router(), profile_); });
         default_ = b;
         h->addWidget(b);
@@ -169,7 +168,7 @@ ProfileCard::ProfileCard(ProfilesListModel& list, Profile profile, int index, QW
         delete_ = smallOutline(QString(), QStringLiteral("trash"));
         delete_->setObjectName(QStringLiteral("deleteButton"));
         delete_->setEnabled(state_.deleteEnabled);
-        kit::quickTip(delete_, QString::fromUtf8("Șterge"));
+        kit::quickTip(delete_, kit::localized("Șterge"));
         connect(delete_, &QAbstractButton::clicked, this, [this] { deleteProfile(list_.appModel(), profile_); });
         h->addWidget(delete_);
         auto* chevron = new kit::SymbolView(QStringLiteral("chevron.right"), 11);
@@ -227,25 +226,25 @@ void ProfileCard::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 ProfilesEmptyState::ProfilesEmptyState(bool anyCatalog, QWidget* parent) : QAbstractButton(parent) {
-    registerProfilesTexts();
     setObjectName(QStringLiteral("emptyState"));
     setCursor(Qt::PointingHandCursor);
     symbol_ = anyCatalog ? QStringLiteral("plus") : QStringLiteral("books.vertical");
-    callToAction_ = anyCatalog ? QString::fromUtf8("Apasă aici ca să creezi primul profil.")
-                               : QString::fromUtf8(
-                                     "Apasă aici: întâi imporți un catalog Lightroom, apoi poți crea profilul.");
+    callToAction_ = anyCatalog
+                        ? kit::localized("Apasă aici ca să creezi primul profil.")
+                        : kit::localized("Apasă aici: întâi imporți un catalog Lightroom, apoi poți crea profilul.");
     setMinimumHeight(200);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     auto* v = new QVBoxLayout(this);
     v->setSpacing(8);
     v->addStretch(1);
     v->addWidget(new kit::IconTile(symbol_, 48, false), 0, Qt::AlignHCenter);
-    auto* title = new kit::KitLabel(QString::fromUtf8("Niciun profil încă"), kit::uiFont(kit::TextStyle::headline, QFont::DemiBold));
+    auto* title =
+        new kit::KitLabel(kit::localized("Niciun profil încă"), kit::uiFont(kit::TextStyle::headline, QFont::DemiBold));
     title->setLocalized(true);
     v->addWidget(title, 0, Qt::AlignHCenter);
-    auto* explanation = new kit::KitLabel(
-        QString::fromUtf8("Un profil = presetul tău Lightroom + modelul antrenat pe cataloagele tale."),
-        kit::uiFont(kit::TextStyle::body));
+    auto* explanation =
+        new kit::KitLabel(kit::localized("Un profil = presetul tău Lightroom + modelul antrenat pe cataloagele tale."),
+                          kit::uiFont(kit::TextStyle::body));
     explanation->setLocalized(true);
     explanation->setColor(kit::mutedColor);
     v->addWidget(explanation, 0, Qt::AlignHCenter);

@@ -11,7 +11,6 @@
 
 #include "app/kit/dialogs.h"
 #include "app/kit/localization.h"
-#include "app/profiles/profiles_texts.h"
 #include "core/base/error_text.h"
 
 namespace orvane::profiles {
@@ -48,7 +47,6 @@ QColor profileColor(const Uuid& id) {
 QString profileDateText(Date date) { return kit::abbreviatedDateText(date); }
 
 QString profileSubtitle(const Profile& profile) {
-    registerProfilesTexts();
     QStringList pieces;
     if (profile.isInstant()) {
         pieces << kit::localized("Profil instant · model de bază");
@@ -68,14 +66,14 @@ ProfileCardState cardState(const Profile& profile, const model::AppModel& model,
     s.anyBuild = model.profileBuild().has_value();
     s.training = s.anyBuild && model.profileBuild()->profileID == profile.id;
     s.isDefault = model.usableProfileID(router.preferredProfile()) == std::optional<Uuid>(profile.id);
-    s.pillText = s.built ? QString::fromUtf8("Construit") : QString::fromUtf8("Neconstruit");
+    s.pillText = s.built ? kit::localized("Construit") : kit::localized("Neconstruit");
     s.pillSymbol = s.built ? QStringLiteral("checkmark") : QStringLiteral("exclamationmark.triangle");
     s.pillKind = s.built ? kit::StatusKind::ok : kit::StatusKind::warn;
     s.colouredTile = s.built;
     if (!(s.built && !s.needsUpdate && !s.training)) {
-        s.trainText = s.training      ? QString::fromUtf8("Se antrenează…")
-                      : s.needsUpdate ? QString::fromUtf8("Actualizează")
-                                      : QString::fromUtf8("Antrenează");
+        s.trainText = s.training      ? kit::localized("Se antrenează…")
+                      : s.needsUpdate ? kit::localized("Actualizează")
+                                      : kit::localized("Antrenează");
     }
     s.trainEnabled = !s.anyBuild;
     s.deleteEnabled = !s.training;
@@ -96,7 +94,6 @@ QString deleteInformative() {
 void openProfile(model::Router& router, const Profile& profile) { router.setRoute(model::Route::profile(profile.id)); }
 
 bool renameProfile(model::AppModel& model, const Profile& profile) {
-    registerProfilesTexts();
     const std::optional<QString> name =
         kit::dialogs().askForName(QString::fromStdString(profile.name), kit::localized("Redenumește profilul"),
                                   kit::localized("Numele este doar o etichetă; presetul și modelul nu se modifică."));
@@ -114,7 +111,6 @@ bool renameProfile(model::AppModel& model, const Profile& profile) {
 }
 
 void deleteProfile(model::AppModel& model, const Profile& profile) {
-    registerProfilesTexts();
     if (!kit::dialogs().confirm(deleteOneQuestion(profile.name), deleteInformative(), kit::localized("Șterge"))) return;
     try {
         profile.remove();

@@ -25,7 +25,7 @@ int colorIndexOfHash(std::int64_t hash);
 int profileColorIndex(const Uuid& id);
 QColor profileColor(const Uuid& id);
 
-// The date alone in the abbreviated style: "en_US" when "language" is "en", "ro_RO" otherwise.
+// The date alone in the abbreviated style, in the interface's language.
 QString profileDateText(Date date);
 // The card's summary line: the training pieces joined with " · ".
 QString profileSubtitle(const Profile& profile);

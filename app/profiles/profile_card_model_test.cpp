@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/profiles/profiles_list_fixture.h"
+#include "app/testing/interface_language.h"
 
 namespace orvane::profiles {
 namespace {
@@ -36,9 +37,10 @@ class CardModel : public ProfilesWorld {};
 
 TEST_F(CardModel, subtitlesAndDatesInBothLanguages) {
     const Date day = *IsoDate::parse("2025-04-01T12:00:00Z");
+    using kit::InterfaceLanguage;
     struct Case {
         const char* name;
-        std::optional<std::string> language;
+        InterfaceLanguage language;
         std::optional<std::string> kind;
         std::optional<Date> built;
         std::int64_t samples;
@@ -46,17 +48,21 @@ TEST_F(CardModel, subtitlesAndDatesInBothLanguages) {
         const char* expected;
     };
     const Case cases[] = {
-        {"instant, built", std::nullopt, "instant", day, 0, 0, "Profil instant · model de bază · creat 1 apr. 2025"},
-        {"instant, never built", "ro", "instant", std::nullopt, 0, 0, "Profil instant · model de bază"},
-        {"never built, two catalogs", std::nullopt, std::nullopt, std::nullopt, 0, 2,
+        {"instant, built", InterfaceLanguage::romanian, "instant", day, 0, 0,
+         "Profil instant · model de bază · creat 1 apr. 2025"},
+        {"instant, never built", InterfaceLanguage::romanian, "instant", std::nullopt, 0, 0,
+         "Profil instant · model de bază"},
+        {"never built, two catalogs", InterfaceLanguage::romanian, std::nullopt, std::nullopt, 0, 2,
          "0 fotografii de antrenare · 2 cataloage"},
-        {"built", "de", std::nullopt, day, 1240, 3, "1240 fotografii de antrenare · 3 cataloage · actualizat 1 apr. 2025"},
-        {"english", "en", std::nullopt, day, 12, 1, "12 training photos · 1 catalogs · updated Apr 1, 2025"},
-        {"english instant", "en", "instant", day, 0, 0, "Instant profile · base model · created Apr 1, 2025"},
+        {"built", InterfaceLanguage::romanian, std::nullopt, day, 1240, 3,
+         "1240 fotografii de antrenare · 3 cataloage · actualizat 1 apr. 2025"},
+        {"english", InterfaceLanguage::english, std::nullopt, day, 12, 1,
+         "12 training photos · 1 catalogs · updated Apr 1, 2025"},
+        {"english instant", InterfaceLanguage::english, "instant", day, 0, 0,
+         "Instant profile · base model · created Apr 1, 2025"},
     };
     for (const Case& c : cases) {
-        if (c.language) defaults->set("language", *c.language);
-        else defaults->remove("language");
+        const orvane::testing::InterfaceLanguageScope language(c.language);
         Profile p;
         p.id = Uuid::random();
         p.kind = c.kind;
@@ -65,7 +71,6 @@ TEST_F(CardModel, subtitlesAndDatesInBothLanguages) {
         p.catalogIDs.assign(c.catalogs, Uuid::random());
         EXPECT_EQ(profileSubtitle(p).toStdString(), c.expected) << c.name;
     }
-    defaults->remove("language");
 }
 
 TEST_F(CardModel, stateTable) {

@@ -46,8 +46,9 @@ ProfileDetailServices ProfileDetailServices::standard() {
 
 QString profileDateText(const Date& date) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
-    const QLocale locale(kit::englishInterface() ? QStringLiteral("en_US") : QStringLiteral("ro_RO"));
-    return locale.toString(QDateTime::fromMSecsSinceEpoch(ms), QStringLiteral("d MMM yyyy, HH:mm"));
+    const QString format =
+        kit::englishInterface() ? QStringLiteral("MMM d, yyyy, HH:mm") : QStringLiteral("d MMM yyyy, HH:mm");
+    return kit::interfaceLocale().toString(QDateTime::fromMSecsSinceEpoch(ms), format);
 }
 
 ProfileDetailModel::ProfileDetailModel(model::AppModel& app, model::Router& router, Profile profile,
@@ -124,7 +125,7 @@ std::int64_t ProfileDetailModel::selectionSize() const {
 }
 
 QString ProfileDetailModel::buildButtonText() const {
-    return kit::localized(built_ ? "Actualizează" : "Construiește");
+    return built_ ? kit::localized("Actualizează") : kit::localized("Construiește");
 }
 
 std::vector<ProfileDetailModel::InfoRow> ProfileDetailModel::infoRows() const {
@@ -133,10 +134,11 @@ std::vector<ProfileDetailModel::InfoRow> ProfileDetailModel::infoRows() const {
                     QString::fromStdString(profile_.presetName), false});
     if (built_) {
         const bool instant = profile_.isInstant();
-        rows.push_back({QStringLiteral("checkmark.seal.fill"), kit::localized(instant ? "Creat" : "Antrenat"),
+        rows.push_back({QStringLiteral("checkmark.seal.fill"),
+                        instant ? kit::localized("Creat") : kit::localized("Antrenat"),
                         profile_.built ? profileDateText(*profile_.built) : QString(), false});
         rows.push_back({instant ? QStringLiteral("bolt.fill") : QStringLiteral("photo.stack"),
-                        kit::localized(instant ? "Model" : "Fotografii"),
+                        instant ? kit::localized("Model") : kit::localized("Fotografii"),
                         instant ? kit::localized("de bază") : QString::number(profile_.samples), false});
     } else {
         rows.push_back({QStringLiteral("exclamationmark.triangle.fill"), kit::localized("Stare"),
@@ -211,7 +213,7 @@ void ProfileDetailModel::duplicate() {
 
 void ProfileDetailModel::confirmDelete() {
     if (isTraining()) return;
-    const QString title = kit::localized("Ștergi profilul „") + QString::fromStdString(profile_.name) + QString::fromUtf8("”?");
+    const QString title = kit::localized("Ștergi profilul „%1”?").arg(QString::fromStdString(profile_.name));
     if (!kit::dialogs().confirm(title,
                                 kit::localized("Profilul (presetul copiat și modelul) se mută în Coș. Proiectele care îl "
                                                "folosesc nu mai pot procesa fotografii noi."),
@@ -344,8 +346,8 @@ bool ProfileDetailModel::saveTuning(const ProfileTuning& tuning) {
 
 bool ProfileDetailModel::mayLeave(const ProfileTuning& working, bool unsaved) {
     if (!unsaved || !storedProfile()) return true;
-    kit::CenteredAlert alert(kit::localized("Salvezi ajustarea profilului „") + QString::fromStdString(profile_.name) +
-                                 QString::fromUtf8("”?"),
+    const QString name = QString::fromStdString(profile_.name);
+    kit::CenteredAlert alert(kit::localized("Salvezi ajustarea profilului „%1”?").arg(name),
                              kit::localized("Modificările nesalvate ale ajustării se pierd dacă nu le salvezi."),
                              kit::alertReferenceWindow());
     alert.addChoice(kit::localized("Salvează"));

@@ -10,6 +10,7 @@
 
 #include "app/kit/buttons.h"
 #include "app/kit/fonts.h"
+#include "app/kit/localization.h"
 #include "app/kit/symbol_button.h"
 #include "app/kit/tooltips.h"
 #include "app/kit/text.h"
@@ -69,11 +70,11 @@ EditBar editBar() {
     EditBar bar;
     bar.undo = new kit::SymbolButton(QStringLiteral("arrow.uturn.backward.circle"), 16);
     bar.undo->setObjectName("undo");
-    kit::quickTip(bar.undo, QString::fromUtf8("Anulează (⌘Z)"));
+    kit::quickTip(bar.undo, kit::localized("Anulează (Ctrl+Z)"));
     bar.redo = new kit::SymbolButton(QStringLiteral("arrow.uturn.forward.circle"), 16);
     bar.redo->setObjectName("redo");
-    kit::quickTip(bar.redo, QString::fromUtf8("Refă (⇧⌘Z)"));
-    bar.reset = new kit::KitButton(QString::fromUtf8("Resetează tot"), kit::ButtonLook::outline);
+    kit::quickTip(bar.redo, kit::localized("Refă (Ctrl+Shift+Z)"));
+    bar.reset = new kit::KitButton(kit::localized("Resetează tot"), kit::ButtonLook::outline);
     bar.reset->setObjectName("reset");
     bar.reset->setProperty("controlSize", "small");
     return bar;

@@ -108,10 +108,10 @@ ProfileDetailPage::ProfileDetailPage(model::AppModel& app, model::Router& router
     actionsLayout->addWidget(fullActions_);
     actionsLayout->addWidget(compactActions_);
     compactActions_->hide();
-    header_ = new kit::PageHeader(QString::fromStdString(profile.name), QString::fromStdString(profile.presetName),
-                                  kit::BackLink{QString::fromUtf8("Profiluri AI"),
-                                                [r = &router] { r->setRoute(model::Route::profiles()); }},
-                                  nullptr, {actions});
+    header_ = new kit::PageHeader(
+        QString::fromStdString(profile.name), QString::fromStdString(profile.presetName),
+        kit::BackLink{kit::localized("Profiluri AI"), [r = &router] { r->setRoute(model::Route::profiles()); }},
+        nullptr, {actions});
     header_->titleLabel()->setLocalized(false);
     if (header_->subtitleLabel()) header_->subtitleLabel()->setLocalized(false);
     outer->addWidget(header_);
@@ -148,7 +148,7 @@ ProfileDetailPage::ProfileDetailPage(model::AppModel& app, model::Router& router
     leftColumn_->addWidget(progress_);
     leftColumn_->addWidget(profileCard());
 
-    auto* catalogs = new kit::Card(QString::fromUtf8("Cataloage de antrenare"), QStringLiteral("books.vertical"));
+    auto* catalogs = new kit::Card(kit::localized("Cataloage de antrenare"), QStringLiteral("books.vertical"));
     catalogs->setObjectName("catalogsCard");
     catalogsCard_ = catalogs;
     catalogsContent_ = new QWidget;
@@ -173,11 +173,11 @@ ProfileDetailPage::ProfileDetailPage(model::AppModel& app, model::Router& router
     right->setStyleSheet(clear);
     auto* rightColumn = new QVBoxLayout(rightContent);
     rightColumn->setContentsMargins(0, 24, 24, 24);
-    auto* tuningCard = new kit::Card(QString::fromUtf8("Ajustare profil"), QStringLiteral("slider.horizontal.3"));
+    auto* tuningCard = new kit::Card(kit::localized("Ajustare profil"), QStringLiteral("slider.horizontal.3"));
     tuningCard->setObjectName("tuningCard");
-    tuningCard->addContent(wrappingLabel(QString::fromUtf8("Corecții permanente ale profilului, adăugate automat la toate "
-                                                           "proiectele care îl folosesc. Rafinează aici stilul înainte de "
-                                                           "editare; poți reveni oricând."),
+    tuningCard->addContent(wrappingLabel(kit::localized("Corecții permanente ale profilului, adăugate automat la toate "
+                                                        "proiectele care îl folosesc. Rafinează aici stilul înainte de "
+                                                        "editare; poți reveni oricând."),
                                          kit::mutedColor, false));
     editor_ = new ProfileTuningEditor(profile.preset(), profile.tuning.value_or(ProfileTuning()),
                                       [m = model_](const ProfileTuning& t) { m->saveTuning(t); });
@@ -223,10 +223,10 @@ QWidget* ProfileDetailPage::actionsRow(bool compact) {
         const char* symbol;
         const char* label;
     };
-    const Spec specs[] = {{"star", "Setează ca implicit"},
-                          {"pencil", "Redenumește"},
-                          {"square.and.arrow.up", "Exportă"},
-                          {"plus.square.on.square", "Duplică"},
+    const Spec specs[] = {{"star", QT_TRID_NOOP("Setează ca implicit")},
+                          {"pencil", QT_TRID_NOOP("Redenumește")},
+                          {"square.and.arrow.up", QT_TRID_NOOP("Exportă")},
+                          {"plus.square.on.square", QT_TRID_NOOP("Duplică")},
                           {"trash", nullptr}};
     for (const Spec& s : specs) {
         QAbstractButton* b = nullptr;
@@ -235,15 +235,15 @@ QWidget* ProfileDetailPage::actionsRow(bool compact) {
             symbol->setInk(kit::primaryLabelColor);
             b = symbol;
         } else {
-            b = new kit::KitButton(QString::fromUtf8(s.label), kit::ButtonLook::outline);
+            b = new kit::KitButton(kit::localized(s.label), kit::ButtonLook::outline);
         }
         row->addWidget(b);
         buttons.push_back(b);
     }
-    kit::quickTip(buttons[0], QString::fromUtf8("Folosește acest profil implicit la editare"));
-    kit::quickTip(buttons[1], QString::fromUtf8("Redenumește"));
-    kit::quickTip(buttons[2], QString::fromUtf8("Exportă"));
-    kit::quickTip(buttons[3], QString::fromUtf8("Duplică"));
+    kit::quickTip(buttons[0], kit::localized("Folosește acest profil implicit la editare"));
+    kit::quickTip(buttons[1], kit::localized("Redenumește"));
+    kit::quickTip(buttons[2], kit::localized("Exportă"));
+    kit::quickTip(buttons[3], kit::localized("Duplică"));
     connect(buttons[0], &QAbstractButton::clicked, model_, &ProfileDetailModel::makeDefault);
     connect(buttons[1], &QAbstractButton::clicked, model_, &ProfileDetailModel::rename);
     connect(buttons[2], &QAbstractButton::clicked, model_, &ProfileDetailModel::exportPackage);
@@ -260,7 +260,7 @@ QAbstractButton* ProfileDetailPage::actionButton(Action action, bool compact) co
 bool ProfileDetailPage::showsCompactActions() const { return !compactActions_->isHidden(); }
 
 QWidget* ProfileDetailPage::profileCard() {
-    auto* card = new kit::Card(QString::fromUtf8("Profil"), QStringLiteral("slider.horizontal.3"));
+    auto* card = new kit::Card(kit::localized("Profil"), QStringLiteral("slider.horizontal.3"));
     card->setObjectName("profileCard");
     auto* nameRow = new QWidget;
     auto* nameLayout = new QHBoxLayout(nameRow);
@@ -276,7 +276,7 @@ QWidget* ProfileDetailPage::profileCard() {
     name_->setStyleSheet(nameFieldStyle(false));
     name_->installEventFilter(this);
     nameLayout->addWidget(name_, 1);
-    saveName_ = new kit::KitButton(QString::fromUtf8("Salvează"), kit::ButtonLook::accent);
+    saveName_ = new kit::KitButton(kit::localized("Salvează"), kit::ButtonLook::accent);
     saveName_->setObjectName("saveName");
     saveName_->setProperty("controlSize", "small");
     nameLayout->addWidget(saveName_);
@@ -337,12 +337,12 @@ void ProfileDetailPage::refresh() {
         auto& b = compact ? compactButtons_ : fullButtons_;
         b[0]->setEnabled(model_->isBuilt() && !isDefault);
         if (auto* kb = qobject_cast<kit::KitButton*>(b[0]))
-            kb->setText(kit::localized(isDefault ? "Implicit" : "Setează ca implicit"));
+            kb->setText(isDefault ? kit::localized("Implicit") : kit::localized("Setează ca implicit"));
         b[0]->setProperty("symbol", isDefault ? "star.fill" : "star");
         b[2]->setEnabled(!training && model_->isBuilt());
         b[4]->setEnabled(!training);
-        kit::quickTip(b[4], training ? QString::fromUtf8("Se poate șterge după ce se termină antrenarea.")
-                                     : QString::fromUtf8("Șterge"));
+        kit::quickTip(b[4], training ? kit::localized("Se poate șterge după ce se termină antrenarea.")
+                                     : kit::localized("Șterge"));
     }
     chooseActionsRow();
 
@@ -441,14 +441,14 @@ void ProfileDetailPage::refreshCatalogs() {
         w->setPalette(palette);
     };
     if (app.catalogs().empty()) {
-        auto* import = new kit::KitButton(QString::fromUtf8("Importă cataloage"), kit::ButtonLook::accent);
+        auto* import = new kit::KitButton(kit::localized("Importă cataloage"), kit::ButtonLook::accent);
         import->setObjectName("importCatalogs");
         import->setSymbol(QStringLiteral("square.and.arrow.down"));
         import->setProperty("controlSize", "large");
         connect(import, &QAbstractButton::clicked, model_, &ProfileDetailModel::openCatalogImport);
         catalogsBody_->addWidget(import, 0, Qt::AlignLeft);
-        catalogsBody_->addWidget(wrappingLabel(QString::fromUtf8("Cataloagele Lightroom din care învață aplicația."),
-                                               kit::mutedColor, false));
+        catalogsBody_->addWidget(
+            wrappingLabel(kit::localized("Cataloagele Lightroom din care învață aplicația."), kit::mutedColor, false));
     }
     if (app.catalogs().size() >= 2) {
         auto* sortRow = new QHBoxLayout;
@@ -472,7 +472,7 @@ void ProfileDetailPage::refreshCatalogs() {
         box->setEnabled(!training);
         row->addWidget(box);
         row->addStretch(1);
-        auto* count = textLabel(QString::number(c.trainable(&model_->profile())) + kit::localized(" fotografii"), 12,
+        auto* count = textLabel(kit::localizedCount("%lld fotografii", (long long)c.trainable(&model_->profile())), 12,
                                 QFont::Normal, kit::mutedColor, false);
         row->addWidget(count);
         const Uuid id = c.id;
@@ -480,7 +480,7 @@ void ProfileDetailPage::refreshCatalogs() {
         catalogsBody_->addWidget(new kit::HoverFill(8, rowWidget));
     }
     if (!app.catalogs().empty()) {
-        auto* more = new kit::KitButton(QString::fromUtf8("Importă alt catalog"), kit::ButtonLook::outline);
+        auto* more = new kit::KitButton(kit::localized("Importă alt catalog"), kit::ButtonLook::outline);
         more->setObjectName("importMore");
         more->setSymbol(QStringLiteral("square.and.arrow.down"));
         more->setProperty("controlSize", "small");
@@ -503,11 +503,11 @@ void ProfileDetailPage::refreshCatalogs() {
     toggle->setEnabled(!runs);
     connect(toggle, &QCheckBox::toggled, this, [&app](bool on) { app.defaults().set(prioritizeKey, Json(on)); });
     priority->addWidget(toggle);
-    priority->addWidget(new kit::HelpDot(QString::fromUtf8(
-                                             "Folosește toate nucleele și aproape toată memoria calculatorului, cu "
-                                             "prioritate mare: antrenarea se termină mai repede (mai ales prima dată, pe "
-                                             "cataloage noi), dar celelalte programe pot merge mai greu cât durează."),
-                                         14));
+    priority->addWidget(
+        new kit::HelpDot(kit::localized("Folosește toate nucleele și aproape toată memoria calculatorului, cu "
+                                        "prioritate mare: antrenarea se termină mai repede (mai ales prima dată, pe "
+                                        "cataloage noi), dar celelalte programe pot merge mai greu cât durează."),
+                         14));
     priority->addStretch(1);
     catalogsBody_->addLayout(priority);
 
@@ -517,10 +517,11 @@ void ProfileDetailPage::refreshCatalogs() {
     build_->setEnabled(model_->canBuild());
     connect(build_, &QAbstractButton::clicked, model_, &ProfileDetailModel::startBuild);
     catalogsBody_->addWidget(build_, 0, Qt::AlignLeft);
-    catalogsBody_->addWidget(wrappingLabel(QString::fromUtf8("Build calculează trăsăturile (o singură dată per fotografie), "
-                                                             "validează modelul pe evenimente și îl antrenează pe toate "
-                                                             "datele."),
-                                           kit::mutedColor, false));
+    catalogsBody_->addWidget(
+        wrappingLabel(kit::localized("Build calculează trăsăturile (o singură dată per fotografie), "
+                                     "validează modelul pe evenimente și îl antrenează pe toate "
+                                     "datele."),
+                      kit::mutedColor, false));
 }
 
 void ProfileDetailPage::updateProgress() {

@@ -55,28 +55,29 @@ QString scoreCaption(int overall) {
 
 QString figureLabel(int value) {
     if (value < 10) return kit::localized("ca fără AI");
-    return number(value) + kit::localized("% mai bun");
+    return kit::localized("%1% mai bun").arg(number(value));
 }
 
 QString brightnessTip(int gain, double exposureMAE) {
-    return kit::localized("Luminozitate: expunerea interpretată e cu ") + number(gain) +
-           kit::localized("% mai aproape de editarea ta decât fără AI (aceeași valoare pe toate fotografiile). "
-                          "Eroare medie: ") +
-           QString::fromStdString(Numbers::fixed(exposureMAE, 2)) + kit::localized(" trepte de lumină.");
+    return kit::localized(
+               "Luminozitate: expunerea interpretată e cu %1% mai aproape de editarea ta decât fără AI "
+               "(aceeași valoare pe toate fotografiile). Eroare medie: %2 trepte de lumină.")
+        .arg(number(gain), QString::fromStdString(Numbers::fixed(exposureMAE, 2)));
 }
 
 QString colourTip(int gain, double temperatureMAE) {
     const long long kelvin = std::isfinite(temperatureMAE) ? std::llround(temperatureMAE) : 0;
-    return kit::localized("Culoare: balansul de alb interpretat e cu ") + number(gain) +
-           kit::localized("% mai aproape de editarea ta decât fără AI. Eroare medie: ") + number(kelvin) +
-           kit::localized(" K.");
+    return kit::localized(
+               "Culoare: balansul de alb interpretat e cu %1% mai aproape de editarea ta decât fără AI. "
+               "Eroare medie: %2 K.")
+        .arg(number(gain), number(kelvin));
 }
 
 QString tonesTip(int gain, const std::vector<std::string>& keys) {
     QStringList names;
     for (const auto& k : keys) names << QString::fromStdString(k);
-    return kit::localized("Tonuri (") + names.join(QStringLiteral(", ")) + kit::localized("): cu ") + number(gain) +
-           kit::localized("% mai aproape de editarea ta decât fără AI.");
+    return kit::localized("Tonuri (%1): cu %2% mai aproape de editarea ta decât fără AI.")
+        .arg(names.join(QStringLiteral(", ")), number(gain));
 }
 
 double buildFraction(const ProfileBuilder::Phase& phase) {

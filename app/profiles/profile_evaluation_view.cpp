@@ -83,12 +83,13 @@ EvaluationCard::EvaluationCard(const Evaluation& e, const std::vector<std::strin
     if (score_.form != EvaluationScore::Form::scored) {
         column->setContentsMargins(16, 16, 16, 16);
         column->setSpacing(4);
-        column->addWidget(textLabel(QString::fromUtf8("Editare cu AI"), 14, QFont::DemiBold, kit::primaryLabelColor), 0,
+        column->addWidget(textLabel(kit::localized("Editare cu AI"), 14, QFont::DemiBold, kit::primaryLabelColor), 0,
                           Qt::AlignHCenter);
         const QString text = score_.form == EvaluationScore::Form::stillLearning
-                                 ? QString::fromUtf8("Profilul se învață încă. Mai adaugă evenimente editate de tine "
-                                                     "pentru un rezultat mai precis.")
-                                 : QString::fromUtf8("Apasă „Actualizează” ca să afli cât de bine interpretează.");
+                                 ? kit::localized(
+                                       "Profilul se învață încă. Mai adaugă evenimente editate de tine "
+                                       "pentru un rezultat mai precis.")
+                                 : kit::localized("Apasă „Actualizează” ca să afli cât de bine interpretează.");
         auto* note = wrappingLabel(text, kit::mutedColor, true);
         note->setObjectName("evaluationNote");
         column->addWidget(note);
@@ -99,8 +100,9 @@ EvaluationCard::EvaluationCard(const Evaluation& e, const std::vector<std::strin
     auto* ring = new ScoreRing(score_.overall, score_.ringFraction);
     ring->setObjectName("scoreRing");
     column->addWidget(ring, 0, Qt::AlignHCenter);
-    column->addWidget(textLabel(QString::fromUtf8("Editare cu AI vs. clasic"), 13, QFont::DemiBold, kit::primaryLabelColor),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        textLabel(kit::localized("Editare cu AI vs. clasic"), 13, QFont::DemiBold, kit::primaryLabelColor), 0,
+        Qt::AlignHCenter);
     auto* caption = wrappingLabel(scoreCaption(score_.overall), kit::mutedColor, true);
     caption->setLocalized(false);
     caption->setObjectName("scoreCaption");
@@ -134,7 +136,7 @@ BuildProgressCard::BuildProgressCard(ProfileDetailModel& model, QWidget* parent)
     column->addWidget(ring_, 0, Qt::AlignHCenter);
     pill_ = new kit::StatusPill(QString(), QStringLiteral("circle.dotted"), kit::StatusKind::accent);
     column->addWidget(pill_, 0, Qt::AlignHCenter);
-    cancel_ = new kit::KitButton(QString::fromUtf8("Anulează"), kit::ButtonLook::outline);
+    cancel_ = new kit::KitButton(kit::localized("Anulează"), kit::ButtonLook::outline);
     cancel_->setObjectName("cancelBuild");
     cancel_->setProperty("controlSize", "large");
     column->addWidget(cancel_, 0, Qt::AlignHCenter);
@@ -144,19 +146,19 @@ BuildProgressCard::BuildProgressCard(ProfileDetailModel& model, QWidget* parent)
     rows->setSpacing(10);
     auto row = [&](const char* title, kit::KitLabel*& value) {
         auto* line = new QHBoxLayout;
-        line->addWidget(textLabel(QString::fromUtf8(title), 13, QFont::Normal, kit::mutedColor));
+        line->addWidget(textLabel(kit::localized(title), 13, QFont::Normal, kit::mutedColor));
         line->addStretch(1);
         value = textLabel(QString(), 12, QFont::Medium, kit::primaryLabelColor, false);
         line->addWidget(value);
         rows->addLayout(line);
     };
-    row("Profil", profileName_);
-    row("Cataloage", catalogs_);
-    row("Timp scurs", elapsed_);
+    row(QT_TRID_NOOP("Profil"), profileName_);
+    row(QT_TRID_NOOP("Cataloage"), catalogs_);
+    row(QT_TRID_NOOP("Timp scurs"), elapsed_);
     elapsed_->setObjectName("elapsed");
     column->addLayout(rows);
     column->addWidget(wrappingLabel(
-        QString::fromUtf8("Se poate naviga în aplicație cât timp se antrenează; progresul rămâne în bara laterală."),
+        kit::localized("Se poate naviga în aplicație cât timp se antrenează; progresul rămâne în bara laterală."),
         kit::mutedColor, true));
     connect(cancel_, &QAbstractButton::clicked, &model_, &ProfileDetailModel::cancelBuild);
     refresh();
@@ -178,15 +180,15 @@ void BuildProgressCard::refresh() {
     const auto& build = model_.app().profileBuild();
     if (!build) return;
     ring_->setFraction(buildFraction(build->phase));
-    ring_->setCaption(QString::number(model_.selectionSize()) + kit::localized(" fotografii"));
+    ring_->setCaption(kit::localizedCount("%lld fotografii", (long long)model_.selectionSize()));
     pill_->setText(build->stopping ? kit::localized("Se oprește…") : model::phaseText(build->phase));
     // Disabling the focused button would hand the focus on to the next field (the profile's name, all
     // of it selected): the card keeps it instead, where a key does nothing.
     if (build->stopping && cancel_->hasFocus()) setFocus(Qt::OtherFocusReason);
     cancel_->setEnabled(!build->stopping);
     profileName_->setText(QString::fromStdString(model_.profile().name));
-    catalogs_->setText(QString::number(model_.selected().size()) + kit::localized(" selectate"));
-    elapsed_->setText(QString::fromStdString(model::durationText(model_.buildSeconds(), model_.app().defaults())));
+    catalogs_->setText(kit::localizedCount("%lld selectate", (long long)model_.selected().size()));
+    elapsed_->setText(QString::fromStdString(model::durationText(model_.buildSeconds())));
 }
 
 void BuildProgressCard::paintEvent(QPaintEvent*) {

@@ -37,7 +37,7 @@ protected:
 ProfileReadySheet::ProfileReadySheet(const Profile& profile, std::function<void()> start, std::function<void()> dismiss,
                                      QWidget* parent)
     : kit::GlassSheet(false, parent), startAction_(std::move(start)), dismiss_(std::move(dismiss)) {
-    setProperty("sheetTitle", QString::fromUtf8("Profilul este gata"));
+    setProperty("sheetTitle", kit::localized("Profilul este gata"));
     setFixedWidth(sheetWidth);
     setFocusPolicy(Qt::StrongFocus);
     auto* column = new QVBoxLayout(this);
@@ -50,7 +50,7 @@ ProfileReadySheet::ProfileReadySheet(const Profile& profile, std::function<void(
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
-    auto* title = new kit::KitLabel(QString::fromUtf8("Profilul este gata"), kit::trackedFont(26, QFont::Bold, -0.5));
+    auto* title = new kit::KitLabel(kit::localized("Profilul este gata"), kit::trackedFont(26, QFont::Bold, -0.5));
     title->setLocalized(true);
     title->setObjectName("sheetTitle");
     titles->addWidget(title, 0, Qt::AlignHCenter);
@@ -61,18 +61,18 @@ ProfileReadySheet::ProfileReadySheet(const Profile& profile, std::function<void(
     titles->addWidget(subtitle_, 0, Qt::AlignHCenter);
     column->addLayout(titles);
 
-    auto* body = wrappingLabel(QString::fromUtf8("Acum poți edita un proiect: alegi catalogul sau folderul cu fotografii, "
-                                                 "iar aplicația le editează în stilul tău."),
+    auto* body = wrappingLabel(kit::localized("Acum poți edita un proiect: alegi catalogul sau folderul cu fotografii, "
+                                              "iar aplicația le editează în stilul tău."),
                                kit::mutedColor, true, 12);
     body->setFixedWidth(400);
     column->addWidget(body, 0, Qt::AlignHCenter);
 
-    start_ = new kit::KitButton(QString::fromUtf8("Începe să editezi"), kit::ButtonLook::hero);
+    start_ = new kit::KitButton(kit::localized("Începe să editezi"), kit::ButtonLook::hero);
     start_->setObjectName("startEditing");
     start_->setSymbol(QStringLiteral("wand.and.stars"));
     start_->setFont(kit::uiFont(17, QFont::DemiBold));
     column->addWidget(start_, 0, Qt::AlignHCenter);
-    later_ = new kit::PlainButton(QString::fromUtf8("Mai târziu"), kit::mutedColor, kit::uiFont(kit::TextStyle::body));
+    later_ = new kit::PlainButton(kit::localized("Mai târziu"), kit::mutedColor, kit::uiFont(kit::TextStyle::body));
     later_->setObjectName("later");
     column->addWidget(later_, 0, Qt::AlignHCenter);
 
@@ -82,11 +82,10 @@ ProfileReadySheet::ProfileReadySheet(const Profile& profile, std::function<void(
 }
 
 QString ProfileReadySheet::subtitle(const Profile& profile) {
-    const QString name = QString::fromUtf8("„") + QString::fromStdString(profile.name);
+    const QString name = QString::fromStdString(profile.name);
     if (profile.isInstant())
-        return name + kit::localized("” e pregătit: presetul tău, cu corecția automată de expunere și culoare.");
-    return name + kit::localized("” a învățat stilul tău din ") + QString::number(profile.samples) +
-           kit::localized(" de fotografii.");
+        return kit::localized("„%1” e pregătit: presetul tău, cu corecția automată de expunere și culoare.").arg(name);
+    return kit::localized("„%1” a învățat stilul tău din %2 de fotografii.").arg(name).arg(profile.samples);
 }
 
 void ProfileReadySheet::startEditing() {

@@ -147,7 +147,7 @@ QString ProfileTuningModel::presetLabel(std::int64_t value) {
 
 std::optional<QString> ProfileTuningModel::presetHint(const std::string& key) const {
     if (!hasOverride(key)) return std::nullopt;
-    return kit::localized("preset: ") + presetLabel(presetValue(key));
+    return kit::localized("preset: %1").arg(presetLabel(presetValue(key)));
 }
 
 }  // namespace orvane::profiles

@@ -8,6 +8,7 @@
 #include "app/kit/buttons.h"
 #include "app/kit/fonts.h"
 #include "app/kit/form.h"
+#include "app/kit/localization.h"
 #include "app/kit/slider.h"
 #include "app/kit/symbol_button.h"
 #include "app/kit/text.h"
@@ -39,27 +40,28 @@ ProfileTuningEditor::ProfileTuningEditor(const std::filesystem::path& preset, co
     column->setSpacing(16);
 
     const ProfileTuning& t = model_->working();
-    auto* balance = group(column, QString::fromUtf8("Balans de alb"));
-    temperature_ = new kit::SliderRow(QString::fromUtf8("Temperatură"), std::nullopt, t.basic.temperature, -1500, 1500, 50, 0);
-    temperature_->setHint(QString::fromUtf8("peste valoarea calculată"));
+    auto* balance = group(column, kit::localized("Balans de alb"));
+    temperature_ =
+        new kit::SliderRow(kit::localized("Temperatură"), std::nullopt, t.basic.temperature, -1500, 1500, 50, 0);
+    temperature_->setHint(kit::localized("peste valoarea calculată"));
     temperature_->setTrack(temperatureTrack());
-    tint_ = new kit::SliderRow(QString::fromUtf8("Nuanță"), std::nullopt, t.basic.tint, -50, 50, 1, 0);
-    tint_->setHint(QString::fromUtf8("peste Tint-ul din cameră"));
+    tint_ = new kit::SliderRow(kit::localized("Nuanță"), std::nullopt, t.basic.tint, -50, 50, 1, 0);
+    tint_->setHint(kit::localized("peste Tint-ul din cameră"));
     tint_->setTrack(tintTrack());
     balance->addWidget(temperature_);
     balance->addWidget(tint_);
 
-    auto* light = group(column, QString::fromUtf8("Lumină"));
-    exposure_ = new kit::SliderRow(QString::fromUtf8("Expunere"), std::nullopt, t.exposure, -3, 3, 0.05, 0);
-    exposure_->setHint(QString::fromUtf8("peste valoarea calculată"));
+    auto* light = group(column, kit::localized("Lumină"));
+    exposure_ = new kit::SliderRow(kit::localized("Expunere"), std::nullopt, t.exposure, -3, 3, 0.05, 0);
+    exposure_->setHint(kit::localized("peste valoarea calculată"));
     light->addWidget(exposure_);
 
-    detail_ = new kit::ToolGroup(QString::fromUtf8("Detaliu și culoare"), QStringLiteral("sparkles"), false);
+    detail_ = new kit::ToolGroup(kit::localized("Detaliu și culoare"), QStringLiteral("sparkles"), false);
     const auto& keys = PresetKeys::all();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::string key = keys[i].key;
         const double base = double(model_->presetValue(key));
-        auto* row = new kit::SliderRow(QString::fromStdString(keys[i].title), std::nullopt,
+        auto* row = new kit::SliderRow(kit::localized(keys[i].title.c_str()), std::nullopt,
                                        double(model_->currentValue(key)), -100, 100, 1, base);
         presetRows_[key] = row;
         if (i < 5) {
@@ -93,8 +95,8 @@ ProfileTuningEditor::ProfileTuningEditor(const std::filesystem::path& preset, co
     auto* check = new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), 12, 14);
     check->setInk(kit::okColor);
     savedRow->addWidget(check);
-    savedRow->addWidget(textLabel(QString::fromUtf8("Salvat"), 12, QFont::Normal, kit::okColor));
-    save_ = new kit::KitButton(QString::fromUtf8("Salvează"), kit::ButtonLook::accent);
+    savedRow->addWidget(textLabel(kit::localized("Salvat"), 12, QFont::Normal, kit::okColor));
+    save_ = new kit::KitButton(kit::localized("Salvează"), kit::ButtonLook::accent);
     save_->setObjectName("save");
     bar->addWidget(undo_);
     bar->addWidget(redo_);
@@ -103,8 +105,8 @@ ProfileTuningEditor::ProfileTuningEditor(const std::filesystem::path& preset, co
     bar->addWidget(savedStatus_);
     bar->addWidget(save_);
     column->addLayout(bar);
-    unsaved_ = wrappingLabel(QString::fromUtf8("Modificări nesalvate. După „Salvează”, ajustarea se aplică la toate "
-                                               "proiectele cu acest profil, la următoarea editare sau reeditare."),
+    unsaved_ = wrappingLabel(kit::localized("Modificări nesalvate. După „Salvează”, ajustarea se aplică la toate "
+                                            "proiectele cu acest profil, la următoarea editare sau reeditare."),
                              kit::mutedColor, false);
     unsaved_->setObjectName("unsaved");
     column->addWidget(unsaved_);

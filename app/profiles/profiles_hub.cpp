@@ -12,7 +12,6 @@
 #include "app/kit/palette.h"
 #include "app/kit/shapes.h"
 #include "app/profiles/profiles_list.h"
-#include "app/profiles/profiles_texts.h"
 
 namespace orvane::profiles {
 
@@ -74,12 +73,12 @@ HubTabStrip::HubTabStrip(ProfilesHubModel& hub, QWidget* parent)
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(2);
     const std::array<std::pair<const char*, const char*>, 2> specs{{
-        {"Profiluri", "slider.horizontal.3"},
-        {"Îmbunătățește profilul", "books.vertical"},
+        {QT_TRID_NOOP("Profiluri"), "slider.horizontal.3"},
+        {QT_TRID_NOOP("Îmbunătățește profilul"), "books.vertical"},
     }};
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const HubTab tab = HubTab(i);
-        auto* s = new Segment(QString::fromUtf8(specs[i].first), QString::fromLatin1(specs[i].second),
+        auto* s = new Segment(kit::localized(specs[i].first), QString::fromLatin1(specs[i].second),
                               [this, tab] { return hub_.tab() == tab; });
         s->setObjectName(i == 0 ? QStringLiteral("profilesTab") : QStringLiteral("libraryTab"));
         connect(s, &QAbstractButton::clicked, this, [this, tab] { hub_.select(tab); });
@@ -122,10 +121,9 @@ void HubTabStrip::paintEvent(QPaintEvent*) {
     p.fillPath(capsule.path(pill), kit::raisedColor.resolve(dark()));
 }
 
-ProfilesHubView::ProfilesHubView(model::AppModel& model, model::Router& router, HubTab initial,
-                                 PageFactory libraryPage, QWidget* parent)
+ProfilesHubView::ProfilesHubView(model::AppModel& model, model::Router& router, HubTab initial, PageFactory libraryPage,
+                                 QWidget* parent)
     : QWidget(parent), model_(model), router_(router), hub_(router, initial), libraryPage_(std::move(libraryPage)) {
-    registerProfilesTexts();
     setObjectName(QStringLiteral("profilesHub"));
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 16, 0, 0);

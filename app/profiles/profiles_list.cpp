@@ -12,7 +12,6 @@
 #include "app/kit/text.h"
 #include "app/kit/tooltips.h"
 #include "app/profiles/profile_card.h"
-#include "app/profiles/profiles_texts.h"
 
 namespace orvane::profiles {
 
@@ -29,7 +28,6 @@ kit::KitButton* button(const QString& text, kit::ButtonLook look, const QString&
 
 ProfilesListView::ProfilesListView(model::AppModel& model, model::Router& router, QWidget* parent)
     : QScrollArea(parent), list_(model, router) {
-    registerProfilesTexts();
     setObjectName(QStringLiteral("profilesList"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -56,7 +54,7 @@ ProfilesListView::ProfilesListView(model::AppModel& model, model::Router& router
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    auto* title = new kit::KitLabel(QString::fromUtf8("Profiluri AI"), kit::trackedFont(28, QFont::Bold, -0.5));
+    auto* title = new kit::KitLabel(kit::localized("Profiluri AI"), kit::trackedFont(28, QFont::Bold, -0.5));
     title->setLocalized(true);
     title->setObjectName(QStringLiteral("title"));
     header->addWidget(title);
@@ -112,15 +110,17 @@ void ProfilesListView::rebuildHeader() {
     if (exportMenu_) exportMenu_->deleteLater();
     if (!list_.selecting()) {
         if (!list_.profiles().empty()) {
-            auto* select = button("Selectează", kit::ButtonLook::outline, "select");
+            auto* select = button(kit::localized("Selectează"), kit::ButtonLook::outline, "select");
             connect(select, &QAbstractButton::clicked, &list_, &ProfilesListModel::startSelecting);
             actions_->addWidget(select);
         }
-        auto* import = button("Importă profil", kit::ButtonLook::outline, "import", "square.and.arrow.down");
+        auto* import =
+            button(kit::localized("Importă profil"), kit::ButtonLook::outline, "import", "square.and.arrow.down");
         connect(import, &QAbstractButton::clicked, &list_, &ProfilesListModel::importProfile);
         actions_->addWidget(import);
 
-        auto* exportButton = button("Exportă profil", kit::ButtonLook::outline, "export", "square.and.arrow.up");
+        auto* exportButton =
+            button(kit::localized("Exportă profil"), kit::ButtonLook::outline, "export", "square.and.arrow.up");
         auto* menu = new QMenu(this);
         for (const Profile& p : list_.builtProfiles()) {
             ProfilesListModel* list = &list_;
@@ -133,7 +133,7 @@ void ProfilesListView::rebuildHeader() {
         });
         actions_->addWidget(exportButton);
 
-        auto* add = button("Profil nou", kit::ButtonLook::accent, "newProfile");
+        auto* add = button(kit::localized("Profil nou"), kit::ButtonLook::accent, "newProfile");
         connect(add, &QAbstractButton::clicked, this, [this] { list_.router().setShowNewProfile(true); });
         actions_->addWidget(add);
         return;
@@ -145,16 +145,16 @@ void ProfilesListView::rebuildHeader() {
     auto* all = button(list_.selectAllTitle(), kit::ButtonLook::outline, "selectAll");
     connect(all, &QAbstractButton::clicked, &list_, &ProfilesListModel::toggleAll);
     actions_->addWidget(all);
-    auto* rename = button("Redenumește", kit::ButtonLook::outline, "rename", "pencil");
+    auto* rename = button(kit::localized("Redenumește"), kit::ButtonLook::outline, "rename", "pencil");
     rename->setEnabled(list_.canRename());
     connect(rename, &QAbstractButton::clicked, &list_, &ProfilesListModel::renameSelected);
     actions_->addWidget(rename);
     auto* trash = button(QString(), kit::ButtonLook::outline, "trash", "trash");
     trash->setEnabled(list_.canDelete());
-    kit::quickTip(trash, QString::fromUtf8("Șterge"));
+    kit::quickTip(trash, kit::localized("Șterge"));
     connect(trash, &QAbstractButton::clicked, &list_, &ProfilesListModel::deleteSelected);
     actions_->addWidget(trash);
-    auto* done = button("Gata", kit::ButtonLook::accent, "done");
+    auto* done = button(kit::localized("Gata"), kit::ButtonLook::accent, "done");
     connect(done, &QAbstractButton::clicked, &list_, &ProfilesListModel::endSelecting);
     actions_->addWidget(done);
 }

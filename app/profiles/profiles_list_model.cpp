@@ -6,7 +6,6 @@
 #include "app/kit/dialogs.h"
 #include "app/kit/localization.h"
 #include "app/profiles/profile_card_model.h"
-#include "app/profiles/profiles_texts.h"
 #include "core/base/error_text.h"
 #include "core/style/profile_package.h"
 
@@ -17,9 +16,7 @@ const QString packageExtension = QString::fromUtf8(Profile::packageExtension.dat
 }
 
 ProfilesListModel::ProfilesListModel(model::AppModel& model, model::Router& router, QObject* parent)
-    : QObject(parent), model_(model), router_(router) {
-    registerProfilesTexts();
-}
+    : QObject(parent), model_(model), router_(router) {}
 
 std::vector<Profile> ProfilesListModel::builtProfiles() const {
     std::vector<Profile> out;
@@ -96,7 +93,7 @@ void ProfilesListModel::deleteSelected() {
     // Profiles left behind are named, so a failure is never mistaken for a deletion.
     if (!failed.isEmpty()) {
         QString text = kit::localized("Nu am putut muta în Coș: %1").arg(failed.join(QStringLiteral(", ")));
-        if (!firstReason.empty()) text += QStringLiteral("\n") + QString::fromStdString(firstReason);
+        if (!firstReason.empty()) text += QStringLiteral("\n") + kit::localizedMessage(QString::fromStdString(firstReason));
         model_.setError(text.toStdString());
     }
 }

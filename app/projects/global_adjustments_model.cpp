@@ -387,7 +387,7 @@ QString GlobalAdjustmentsModel::amountLabel(double amount, bool offAtZero) {
 
 std::optional<QString> GlobalAdjustmentsModel::toneHint(const std::string& key) const {
     if (!hasOverride(key)) return std::nullopt;
-    return kit::localized("preset: ") + toneLabel(toneBase(key));
+    return kit::localized("preset: %1").arg(toneLabel(toneBase(key)));
 }
 
 }  // namespace orvane::projects

@@ -9,6 +9,7 @@
 #include "app/kit/buttons.h"
 #include "app/kit/fonts.h"
 #include "app/kit/form.h"
+#include "app/kit/localization.h"
 #include "app/kit/palette.h"
 #include "app/kit/pill_picker.h"
 #include "app/kit/slider.h"
@@ -25,14 +26,14 @@ namespace {
 
 using Mode = GlobalAdjustmentsModel::Mode;
 
-const QString lockedTip = QString::fromUtf8(
+const char* const lockedTip = QT_TRID_NOOP(
     "Blocat: valoarea rămâne exact cum este acum în Lightroom, aplicația nu o modifică. Apasă ca să deblochezi.");
-const QString unlockedTip = QString::fromUtf8(
-    "Blochează acest ton: valoarea rămâne exact cum este acum în Lightroom, aplicația nu o modifică.");
+const char* const unlockedTip =
+    QT_TRID_NOOP("Blochează acest ton: valoarea rămâne exact cum este acum în Lightroom, aplicația nu o modifică.");
 
 kit::PillPicker* modePicker() {
-    auto* picker = new kit::PillPicker({{QVariant(int(Mode::computed)), QString::fromUtf8("Calculată AI"), std::nullopt},
-                                        {QVariant(int(Mode::fixed)), QStringLiteral("Fix"), std::nullopt}},
+    auto* picker = new kit::PillPicker({{QVariant(int(Mode::computed)), kit::localized("Calculată AI"), std::nullopt},
+                                        {QVariant(int(Mode::fixed)), kit::localized("Fix"), std::nullopt}},
                                        QVariant(int(Mode::computed)));
     picker->setFixedWidth(210);
     return picker;
@@ -92,40 +93,40 @@ void GlobalAdjustmentsPanel::build(bool collapsed) {
     // ---- white balance ----
     temperatureMode_ = modePicker();
     temperatureMode_->setObjectName("temperatureMode");
-    temperatureOffset_ = sliderRow(QString::fromUtf8("Ajustare temperatură"), -1500, 1500, 50, 0,
-                                   QString::fromUtf8("peste valoarea calculată"));
+    temperatureOffset_ = sliderRow(kit::localized("Ajustare temperatură"), -1500, 1500, 50, 0,
+                                   kit::localized("peste valoarea calculată"));
     temperatureOffset_->setTrack(profiles::temperatureTrack());
-    fixedTemperature_ = sliderRow(QString::fromUtf8("Temperatură fixă"), 2000, 12000, 50,
-                                  GlobalAdjustmentsModel::fixedTemperatureBase,
-                                  QString::fromUtf8("aceeași pe toate fotografiile"));
+    fixedTemperature_ =
+        sliderRow(kit::localized("Temperatură fixă"), 2000, 12000, 50, GlobalAdjustmentsModel::fixedTemperatureBase,
+                  kit::localized("aceeași pe toate fotografiile"));
     fixedTemperature_->setTrack(profiles::temperatureTrack());
-    tint_ = sliderRow(QString::fromUtf8("Nuanță"), -50, 50, 1, 0, QString::fromUtf8("peste Tint-ul din cameră"));
+    tint_ = sliderRow(kit::localized("Nuanță"), -50, 50, 1, 0, kit::localized("peste Tint-ul din cameră"));
     tint_->setTrack(profiles::tintTrack());
 
     // ---- light ----
     exposureMode_ = modePicker();
     exposureMode_->setObjectName("exposureMode");
-    exposureOffset_ = sliderRow(QString::fromUtf8("Ajustare expunere"), -3, 3, 0.05, 0,
-                                QString::fromUtf8("peste valoarea calculată"));
-    fixedExposure_ = sliderRow(QString::fromUtf8("Expunere fixă"), -3, 3, 0.05, 0,
-                               QString::fromUtf8("aceeași pe toate fotografiile"));
+    exposureOffset_ =
+        sliderRow(kit::localized("Ajustare expunere"), -3, 3, 0.05, 0, kit::localized("peste valoarea calculată"));
+    fixedExposure_ =
+        sliderRow(kit::localized("Expunere fixă"), -3, 3, 0.05, 0, kit::localized("aceeași pe toate fotografiile"));
 
     auto* lockBlock = new QWidget;
     auto* lockColumn = new QVBoxLayout(lockBlock);
     lockColumn->setContentsMargins(0, 0, 0, 0);
     lockColumn->setSpacing(4);
-    lockAll_ = new kit::KitButton(QString::fromUtf8("Blochează toate"), kit::ButtonLook::outline);
+    lockAll_ = new kit::KitButton(kit::localized("Blochează toate"), kit::ButtonLook::outline);
     lockAll_->setObjectName("lockAll");
     lockAll_->setProperty("controlSize", "small");
     lockColumn->addWidget(lockAll_, 0, Qt::AlignRight);
     auto* lockNote = profiles::wrappingLabel(
-        QString::fromUtf8("Cu lacătul închis, toate setările de mai jos vor rămâne exact cum sunt acum în Lightroom."),
+        kit::localized("Cu lacătul închis, toate setările de mai jos vor rămâne exact cum sunt acum în Lightroom."),
         kit::mutedColor, false);
     lockNote->setAlignment(Qt::AlignRight | Qt::AlignTop);
     lockColumn->addWidget(lockNote);
 
-    std::vector<QWidget*> lightBody{modeRow(QString::fromUtf8("Expunere"), exposureMode_), exposureOffset_,
-                                    fixedExposure_, lockBlock};
+    std::vector<QWidget*> lightBody{modeRow(kit::localized("Expunere"), exposureMode_), exposureOffset_, fixedExposure_,
+                                    lockBlock};
     std::vector<QWidget*> detailBody;
     const auto& keys = PresetKeys::all();
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -134,7 +135,7 @@ void GlobalAdjustmentsPanel::build(bool collapsed) {
         auto* line = new QHBoxLayout(holder);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
-        auto* row = sliderRow(QString::fromStdString(keys[i].title), -100, 100, 1, 0);
+        auto* row = sliderRow(kit::localized(keys[i].title.c_str()), -100, 100, 1, 0);
         row->setGraphicsEffect(new QGraphicsOpacityEffect(row));
         auto* lock = new kit::SymbolButton(QStringLiteral("lock.open"), 12);
         lock->setFixedSize(22, 22);
@@ -150,21 +151,21 @@ void GlobalAdjustmentsPanel::build(bool collapsed) {
     }
 
     // ---- retouching ----
-    teeth_ = sliderRow(QString::fromUtf8("Albire dinți"), 0, 100, 1, GlobalAdjustmentsModel::teethBase,
-                       QString::fromUtf8("doar la fotografiile cu zâmbet; apare în Lightroom ca filtru radial"));
-    faceLevel_ = sliderRow(QString::fromUtf8("Egalizează fețele"), 0, 100, 1, GlobalAdjustmentsModel::faceLevelBase);
-    skinTexture_ = sliderRow(QString::fromUtf8("Textură piele"), 0, 100, 1, GlobalAdjustmentsModel::skinBase);
-    skinClarity_ = sliderRow(QString::fromUtf8("Claritate piele"), 0, 100, 1, GlobalAdjustmentsModel::skinBase);
-    skinSharpness_ = sliderRow(QString::fromUtf8("Ascuțime piele"), 0, 100, 1, GlobalAdjustmentsModel::skinBase,
-                               QString::fromUtf8("reduc textura pe fețe; apare în Lightroom ca mască de pensulă"));
+    teeth_ = sliderRow(kit::localized("Albire dinți"), 0, 100, 1, GlobalAdjustmentsModel::teethBase,
+                       kit::localized("doar la fotografiile cu zâmbet; apare în Lightroom ca filtru radial"));
+    faceLevel_ = sliderRow(kit::localized("Egalizează fețele"), 0, 100, 1, GlobalAdjustmentsModel::faceLevelBase);
+    skinTexture_ = sliderRow(kit::localized("Textură piele"), 0, 100, 1, GlobalAdjustmentsModel::skinBase);
+    skinClarity_ = sliderRow(kit::localized("Claritate piele"), 0, 100, 1, GlobalAdjustmentsModel::skinBase);
+    skinSharpness_ = sliderRow(kit::localized("Ascuțime piele"), 0, 100, 1, GlobalAdjustmentsModel::skinBase,
+                               kit::localized("reduc textura pe fețe; apare în Lightroom ca mască de pensulă"));
     auto* subjectRow = new QWidget;
     auto* subjectLine = new QHBoxLayout(subjectRow);
     subjectLine->setContentsMargins(0, 0, 0, 0);
     auto* subjectText = new QVBoxLayout;
     subjectText->setSpacing(1);
-    subjectText->addWidget(profiles::textLabel(QString::fromUtf8("Mască subiect"), 13, QFont::Medium,
-                                               kit::primaryLabelColor));
-    subjectText->addWidget(profiles::textLabel(QString::fromUtf8("mască pe persoane în Lightroom, fără ajustări"), 11,
+    subjectText->addWidget(
+        profiles::textLabel(kit::localized("Mască subiect"), 13, QFont::Medium, kit::primaryLabelColor));
+    subjectText->addWidget(profiles::textLabel(kit::localized("mască pe persoane în Lightroom, fără ajustări"), 11,
                                                QFont::Normal, kit::mutedColor));
     subjectLine->addLayout(subjectText);
     subjectLine->addStretch(1);
@@ -173,11 +174,13 @@ void GlobalAdjustmentsPanel::build(bool collapsed) {
     subjectLine->addWidget(subject_, 0, Qt::AlignVCenter);
 
     const std::vector<Section> sections = {
-        {QString::fromUtf8("Balans de alb"), QStringLiteral("sun.max.fill"),
-         {modeRow(QString::fromUtf8("Temperatură"), temperatureMode_), temperatureOffset_, fixedTemperature_, tint_}},
-        {QString::fromUtf8("Lumină"), QStringLiteral("chart.bar.fill"), lightBody},
-        {QString::fromUtf8("Detaliu și culoare"), QStringLiteral("sparkles"), detailBody},
-        {QString::fromUtf8("Retușare"), QStringLiteral("face.smiling"),
+        {kit::localized("Balans de alb"),
+         QStringLiteral("sun.max.fill"),
+         {modeRow(kit::localized("Temperatură"), temperatureMode_), temperatureOffset_, fixedTemperature_, tint_}},
+        {kit::localized("Lumină"), QStringLiteral("chart.bar.fill"), lightBody},
+        {kit::localized("Detaliu și culoare"), QStringLiteral("sparkles"), detailBody},
+        {kit::localized("Retușare"),
+         QStringLiteral("face.smiling"),
          {teeth_, subjectRow, faceLevel_, skinTexture_, skinClarity_, skinSharpness_}},
     };
 
@@ -227,8 +230,8 @@ void GlobalAdjustmentsPanel::build(bool collapsed) {
     bar->addStretch(1);
     column->addLayout(bar);
     column->addWidget(profiles::wrappingLabel(
-        QString::fromUtf8("Temperature, Tint, Exposure se adaugă la valoarea calculată (și la ajustarea profilului); "
-                          "restul înlocuiesc presetul, la toate fotografiile acestui proiect."),
+        kit::localized("Temperature, Tint, Exposure se adaugă la valoarea calculată (și la ajustarea profilului); "
+                       "restul înlocuiesc presetul, la toate fotografiile acestui proiect."),
         kit::mutedColor, false));
 
     // ---- wiring ----
@@ -308,10 +311,10 @@ void GlobalAdjustmentsPanel::refresh() {
         kit::SymbolButton* lock = lockButtons_.at(key);
         lock->setSymbol(locked ? QStringLiteral("lock.fill") : QStringLiteral("lock.open"));
         lock->setInk(locked ? std::optional<kit::AdaptiveColor>() : std::optional<kit::AdaptiveColor>(kit::mutedColor));
-        kit::quickTip(lock, locked ? lockedTip : unlockedTip);
+        kit::quickTip(lock, kit::localized(locked ? lockedTip : unlockedTip));
     }
     const bool all = m.allLocked();
-    lockAll_->setText(all ? QString::fromUtf8("Deblochează toate") : QString::fromUtf8("Blochează toate"));
+    lockAll_->setText(all ? kit::localized("Deblochează toate") : kit::localized("Blochează toate"));
     lockAll_->setSymbol(all ? QStringLiteral("lock.open") : QStringLiteral("lock.fill"));
 
     place(teeth_, m.teeth(), M::amountLabel(m.teeth(), true));

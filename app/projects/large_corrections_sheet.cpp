@@ -8,6 +8,7 @@
 #include "app/kit/buttons.h"
 #include "app/kit/cards.h"
 #include "app/kit/fonts.h"
+#include "app/kit/localization.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/text.h"
 
@@ -30,10 +31,11 @@ BigCorrectionsSheet::BigCorrectionsSheet(std::shared_ptr<Job> job, model::Router
     header->addWidget(new kit::IconTile(QStringLiteral("eye"), 44, true), 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = new kit::KitLabel(QString::fromUtf8("Fotografii cu corecție mare"), kit::trackedFont(22, QFont::Bold, -0.4));
+    auto* title =
+        new kit::KitLabel(kit::localized("Fotografii cu corecție mare"), kit::trackedFont(22, QFont::Bold, -0.4));
     title->setLocalized(true);
     titles->addWidget(title);
-    auto* subtitle = new kit::KitLabel(QString::fromUtf8("Fotografiile care au primit cea mai mare corecție de expunere."),
+    auto* subtitle = new kit::KitLabel(kit::localized("Fotografiile care au primit cea mai mare corecție de expunere."),
                                        kit::uiFont(kit::TextStyle::body));
     subtitle->setLocalized(true);
     subtitle->setColor(kit::mutedColor);
@@ -64,8 +66,8 @@ BigCorrectionsSheet::BigCorrectionsSheet(std::shared_ptr<Job> job, model::Router
     column->addWidget(scroll_, 1);
 
     auto* note = new kit::KitLabel(
-        QString::fromUtf8("Previzualizare orientativă: arată cât de luminoasă și de caldă iese fotografia, fără "
-                          "culorile și stilul din presetul tău."),
+        kit::localized("Previzualizare orientativă: arată cât de luminoasă și de caldă iese fotografia, fără "
+                       "culorile și stilul din presetul tău."),
         kit::uiFont(kit::TextStyle::caption));
     note->setLocalized(true);
     note->setColor(kit::mutedColor);
@@ -75,10 +77,10 @@ BigCorrectionsSheet::BigCorrectionsSheet(std::shared_ptr<Job> job, model::Router
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     buttons->addStretch(1);
-    auto* closeButton = new kit::KitButton(QString::fromUtf8("Închide"), kit::ButtonLook::outline);
+    auto* closeButton = new kit::KitButton(kit::localized("Închide"), kit::ButtonLook::outline);
     closeButton->setObjectName("close");
     closeButton->setProperty("controlSize", "large");
-    auto* reeditButton = new kit::KitButton(QString::fromUtf8("Ajustează și reeditează"), kit::ButtonLook::accent);
+    auto* reeditButton = new kit::KitButton(kit::localized("Ajustează și reeditează"), kit::ButtonLook::accent);
     reeditButton->setObjectName("reedit");
     reeditButton->setProperty("controlSize", "large");
     buttons->addWidget(closeButton);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/kit/catalog_sort.h"
+#include "app/kit/localization.h"
 #include "app/kit/text.h"
 #include "app/model/app_model.h"
 #include "app/model/deliver_later.h"
@@ -121,31 +122,31 @@ bool NewProjectModel::canCreate() const {
 
 std::optional<NewProjectModel::Pill> NewProjectModel::rawPill() const {
     if (!rawCount_) return std::nullopt;
-    if (*rawCount_ == 0) return Pill{QString::fromUtf8("fără RAW"), PillKind::warn};
-    return Pill{QStringLiteral("%1 RAW").arg(qulonglong(*rawCount_)), PillKind::ok};
+    if (*rawCount_ == 0) return Pill{kit::localized("fără RAW"), PillKind::warn};
+    return Pill{kit::localized("%1 RAW").arg(qulonglong(*rawCount_)), PillKind::ok};
 }
 
 std::optional<NewProjectModel::Pill> NewProjectModel::countsPill() const {
     if (!counts_) return std::nullopt;
-    return Pill{QStringLiteral("%1 needitate din %2").arg(counts_->unedited).arg(counts_->onDisk),
+    return Pill{kit::localized("%1 needitate din %2").arg(counts_->unedited).arg(counts_->onDisk),
                 counts_->onDisk < 1 ? PillKind::warn : PillKind::ok};
 }
 
 QString NewProjectModel::noProfileText() const {
     if (model::Router::offersProfilesAndProjects(app_))
-        return QString::fromUtf8("Nu ai niciun profil construit. Construiește unul în Profiluri AI.");
+        return kit::localized("Nu ai niciun profil construit. Construiește unul în Profiluri AI.");
     // Before any profile or project the rail shows only Home, whose start button builds the first profile.
-    return QString::fromUtf8("Nu ai niciun profil construit. Construiește unul din Acasă, cu „Începe să editezi”.");
+    return kit::localized("Nu ai niciun profil construit. Construiește unul din Acasă, cu „Începe să editezi”.");
 }
 
 QString NewProjectModel::catalogWarning() const {
     if (!counts_) return {};
     if (unreadable_)
-        return QString::fromUtf8(
+        return kit::localized(
             "Catalogul nu poate fi citit. Verifică dacă fișierul există și nu este deteriorat, apoi alege-l din nou.");
     if (counts_->onDisk != 0) return {};
-    if (counts_->total < 1) return QString::fromUtf8("Catalogul nu conține fotografii.");
-    return QString::fromUtf8(
+    if (counts_->total < 1) return kit::localized("Catalogul nu conține fotografii.");
+    return kit::localized(
                "Cele %1 fotografii din catalog nu sunt pe disc. Conectează discul extern (sau folderul) cu RAW-urile "
                "și alege din nou catalogul.")
         .arg(counts_->total);
@@ -208,9 +209,9 @@ void NewProjectModel::chooseCatalog(const fs::path& catalog) {
 }
 
 std::pair<QString, QString> NewProjectModel::ownCatalogRefusal() {
-    return {QString::fromUtf8("Catalogul nu poate fi folosit"),
-            QString::fromUtf8("Acesta este un catalog al aplicației (o copie pentru învățare sau o copie de "
-                              "siguranță). Alege catalogul tău Lightroom.")};
+    return {kit::localized("Catalogul nu poate fi folosit"),
+            kit::localized("Acesta este un catalog al aplicației (o copie pentru învățare sau o copie de "
+                           "siguranță). Alege catalogul tău Lightroom.")};
 }
 
 bool NewProjectModel::chooseOwnCatalog(const fs::path& catalog) {

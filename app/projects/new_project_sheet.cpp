@@ -31,6 +31,7 @@
 #include "app/kit/help_dot.h"
 #include "app/kit/icons.h"
 #include "app/kit/kit_settings.h"
+#include "app/kit/localization.h"
 #include "app/kit/palette.h"
 #include "app/kit/path_bar.h"
 #include "app/kit/shapes.h"
@@ -116,7 +117,7 @@ QString primaryBorder(double opacity, double width) {
 NewProjectSheet::NewProjectSheet(model::AppModel& app, model::Router& router, NewProjectModel::Created created,
                                  NewProjectServices services, QWidget* parent)
     : kit::GlassSheet(false, parent), app_(app) {
-    setProperty("sheetTitle", QString::fromUtf8("Proiect nou"));
+    setProperty("sheetTitle", kit::localized("Proiect nou"));
     setFixedWidth(sheetWidth);
     model_ = new NewProjectModel(app, router, std::move(created), std::move(services), this);
 
@@ -131,10 +132,11 @@ NewProjectSheet::NewProjectSheet(model::AppModel& app, model::Router& router, Ne
     header->addWidget(tile);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = kit::selectableLabel(QString::fromUtf8("Proiect nou"), 22, QFont::Bold);
+    auto* title = kit::selectableLabel(kit::localized("Proiect nou"), 22, QFont::Bold);
     title->setObjectName("sheetTitle");
     titles->addWidget(title);
-    titles->addWidget(kit::selectableLabel(QString::fromUtf8("Alege folderul cu RAW-uri și profilul de editare"), 13, QFont::Normal, true));
+    titles->addWidget(kit::selectableLabel(kit::localized("Alege folderul cu RAW-uri și profilul de editare"), 13,
+                                           QFont::Normal, true));
     header->addLayout(titles, 1);
     header->addSpacing(kit::SheetCloseButton::circle);
     outer->addLayout(header);
@@ -147,11 +149,11 @@ NewProjectSheet::NewProjectSheet(model::AppModel& app, model::Router& router, Ne
     });
     outer->addWidget(tabs);
 
-    outer->addWidget(sectionLabel(QString::fromUtf8("Nume")));
+    outer->addWidget(sectionLabel(kit::localized("Nume")));
     name_ = new QLineEdit;
     name_->setObjectName("name");
     name_->setFont(kit::uiFont(15));
-    name_->setPlaceholderText(QString::fromUtf8("Nunta Ana și Mihai"));
+    name_->setPlaceholderText(kit::localized("Nunta Ana și Mihai"));
     name_->setFrame(false);
     name_->setFixedHeight(40);
     name_->setTextMargins(10, 0, 10, 0);
@@ -175,16 +177,16 @@ NewProjectSheet::NewProjectSheet(model::AppModel& app, model::Router& router, Ne
     source_->setContentsMargins(0, 0, 0, 0);
     outer->addLayout(source_);
 
-    outer->addWidget(sectionLabel(QString::fromUtf8("Profil")));
+    outer->addWidget(sectionLabel(kit::localized("Profil")));
     profiles_ = new QVBoxLayout;
     profiles_->setContentsMargins(0, 0, 0, 0);
     outer->addLayout(profiles_);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = new kit::KitButton(QString::fromUtf8("Anulează"), kit::ButtonLook::outline);
+    auto* cancel = new kit::KitButton(kit::localized("Anulează"), kit::ButtonLook::outline);
     cancel->setObjectName("cancel");
-    create_ = new kit::KitButton(QString::fromUtf8("Creează proiectul"), kit::ButtonLook::accent);
+    create_ = new kit::KitButton(kit::localized("Creează proiectul"), kit::ButtonLook::accent);
     create_->setObjectName("create");
     buttons->addWidget(cancel);
     buttons->addWidget(create_);
@@ -198,7 +200,7 @@ NewProjectSheet::NewProjectSheet(model::AppModel& app, model::Router& router, Ne
     connect(model_, &NewProjectModel::changed, this, &NewProjectSheet::refresh);
     connect(model_, &NewProjectModel::refused, this, [this](const QString& title, const QString& message) {
         kit::CenteredAlert alert(title, message, this);
-        alert.addChoice(QStringLiteral("OK"));
+        alert.addChoice(kit::localized("OK"));
         kit::dialogs().run(alert);
     });
     // The sort picker stores the order in the settings; the list follows.
@@ -212,8 +214,8 @@ NewProjectSheet::NewProjectSheet(model::AppModel& app, model::Router& router, Ne
 
     model_->prepareOnOpen();
     tabs->setVisible(!model_->fromCatalog());
-    sourceLabel->setText(model_->fromCatalog() ? QString::fromUtf8("Catalogul Lightroom")
-                                               : QString::fromUtf8("Folderul cu RAW-uri"));
+    sourceLabel->setText(model_->fromCatalog() ? kit::localized("Catalogul Lightroom")
+                                               : kit::localized("Folderul cu RAW-uri"));
     if (model_->fromCatalog()) model_->scanCatalogsIfNeeded();
     refresh();
     name_->setFocus();
@@ -380,11 +382,11 @@ QWidget* NewProjectSheet::folderContent() {
         col->setAlignment(Qt::AlignCenter);
         col->setSpacing(8);
         col->addWidget(new kit::IconTile(QStringLiteral("folder.badge.plus"), 60, false), 0, Qt::AlignHCenter);
-        auto* prompt = kit::selectableLabel(QString::fromUtf8("Alege folderul sau trage-l aici"), 14, QFont::DemiBold);
+        auto* prompt = kit::selectableLabel(kit::localized("Alege folderul sau trage-l aici"), 14, QFont::DemiBold);
         prompt->setAlignment(Qt::AlignCenter);
         col->addWidget(prompt);
-        auto* note = kit::selectableLabel(QString::fromUtf8("RAW-urile (și din subfoldere) se citesc, nu se modifică"), 12,
-                           QFont::Normal, true);
+        auto* note = kit::selectableLabel(kit::localized("RAW-urile (și din subfoldere) se citesc, nu se modifică"), 12,
+                                          QFont::Normal, true);
         note->setAlignment(Qt::AlignCenter);
         col->addWidget(note);
         return box;
@@ -441,9 +443,7 @@ QWidget* NewProjectSheet::catalogSection() {
             texts->addWidget(oneLine(QString::fromStdString(found.name()), 13, QFont::DemiBold, false, Qt::ElideRight, 300));
             texts->addWidget(oneLine(QString::fromStdString(found.folder()), 11, QFont::Normal, true, Qt::ElideMiddle, 300));
             r->addLayout(texts, 1);
-            const QLocale locale(app_.defaults().textValue("language") == std::optional<std::string>("en")
-                                     ? QLocale(QLocale::English, QLocale::UnitedStates)
-                                     : QLocale(QLocale::Romanian, QLocale::Romania));
+            const QLocale locale = kit::interfaceLocale();
             const auto secs = std::chrono::duration_cast<std::chrono::seconds>(found.modified.time_since_epoch());
             r->addWidget(kit::selectableLabel(locale.toString(QDateTime::fromSecsSinceEpoch(secs.count()).date(), QLocale::ShortFormat),
                                11, QFont::Normal, true));
@@ -455,12 +455,13 @@ QWidget* NewProjectSheet::catalogSection() {
             col->addWidget(new kit::HoverLift(row));
         }
         if (model_->found().empty()) {
-            auto* searching = kit::selectableLabel(QString::fromUtf8("Caut cataloagele Lightroom…"), 13, QFont::Normal, true);
+            auto* searching =
+                kit::selectableLabel(kit::localized("Caut cataloagele Lightroom…"), 13, QFont::Normal, true);
             searching->setObjectName("searching");
             searching->setAlignment(Qt::AlignCenter);
             col->addWidget(searching);
         }
-        auto* other = new kit::KitButton(QString::fromUtf8("Alege alt catalog…"), kit::ButtonLook::outline);
+        auto* other = new kit::KitButton(kit::localized("Alege alt catalog…"), kit::ButtonLook::outline);
         other->setObjectName("otherCatalog");
         connect(other, &QAbstractButton::clicked, this, &NewProjectSheet::pickCatalogFile);
         col->addWidget(other, 0, Qt::AlignLeft);
@@ -489,14 +490,14 @@ QWidget* NewProjectSheet::catalogSection() {
         row->addWidget(pill(*p));
     else
         row->addWidget(spinner());
-    auto* change = new kit::KitButton(QString::fromUtf8("Schimbă"), kit::ButtonLook::outline);
+    auto* change = new kit::KitButton(kit::localized("Schimbă"), kit::ButtonLook::outline);
     change->setObjectName("changeCatalog");
     change->setProperty("controlSize", "small");
     connect(change, &QAbstractButton::clicked, model_, &NewProjectModel::clearCatalog);
     row->addWidget(change);
     col->addWidget(chosen);
 
-    auto* only = new QCheckBox(QString::fromUtf8("Doar fotografiile needitate (cele fără ajustări)"));
+    auto* only = new QCheckBox(kit::localized("Doar fotografiile needitate (cele fără ajustări)"));
     only->setObjectName("onlyUnedited");
     only->setFont(kit::uiFont(13));
     only->setChecked(model_->onlyUnedited());
@@ -511,9 +512,10 @@ QWidget* NewProjectSheet::catalogSection() {
         w->setStyleSheet(QStringLiteral("color:%1;").arg(css(kit::warnColor.resolve(dark))));
         col->addWidget(w);
     }
-    auto* caption = kit::selectableLabel(QString::fromUtf8("Ajustările se scriu direct în acest catalog; Lightroom se închide și se "
+    auto* caption =
+        kit::selectableLabel(kit::localized("Ajustările se scriu direct în acest catalog; Lightroom se închide și se "
                                             "redeschide singur la final."),
-                          11, QFont::Normal, true);
+                             11, QFont::Normal, true);
     caption->setWordWrap(true);
     col->addWidget(caption);
     return section;
@@ -554,14 +556,14 @@ QWidget* NewProjectSheet::profilePicker() {
 }
 
 void NewProjectSheet::pickRawFolder() {
-    const auto chosen = kit::dialogs().chooseFolder(QString::fromUtf8("Folderul cu RAW-uri (se citesc, nu se modifică)"));
+    const auto chosen = kit::dialogs().chooseFolder(kit::localized("Folderul cu RAW-uri (se citesc, nu se modifică)"));
     if (chosen) model_->chooseFolder(chosen->toStdString());
 }
 
 void NewProjectSheet::pickCatalogFile() {
-    const QStringList chosen = kit::dialogs().chooseFiles(
-        QString::fromUtf8("Alege catalogul Lightroom (.lrcat) cu fotografiile de editat"), {QStringLiteral("lrcat")},
-        false);
+    const QStringList chosen =
+        kit::dialogs().chooseFiles(kit::localized("Alege catalogul Lightroom (.lrcat) cu fotografiile de editat"),
+                                   {QStringLiteral("lrcat")}, false);
     if (!chosen.isEmpty()) model_->chooseOwnCatalog(chosen.first().toStdString());
 }
 

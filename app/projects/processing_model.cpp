@@ -25,16 +25,9 @@ using State = Job::State;
 
 namespace {
 
-QString loc(const char* romanian) { return kit::localized(romanian); }
-
 QDateTime toQt(Date date) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
     return QDateTime::fromMSecsSinceEpoch(ms);
-}
-
-bool englishDates(const Defaults& defaults) {
-    const auto language = defaults.value("language");
-    return language && language->is_string() && language->get<std::string>() == "en";
 }
 
 }  // namespace
@@ -56,21 +49,21 @@ JobFacts jobFacts(const Job& job, const model::AppModel& model) {
 PillSpec statusPill(const JobFacts& f, const QString& extraText) {
     using K = kit::StatusKind;
     if (f.extra) return {extraText, QStringLiteral("wand.and.stars"), K::accent};
-    if (f.queued) return {loc("În așteptare"), QStringLiteral("clock"), K::accent};
+    if (f.queued) return {kit::localized("În așteptare"), QStringLiteral("clock"), K::accent};
     switch (f.state) {
         case State::idle:
-            if (f.processed() > 0) return {loc("Întrerupt"), QStringLiteral("circle.dashed"), K::neutral};
-            return {loc("Gata de procesare"), QStringLiteral("circle.dashed"), K::neutral};
-        case State::running: return {loc("Se procesează"), QStringLiteral("bolt.fill"), K::accent};
+            if (f.processed() > 0) return {kit::localized("Întrerupt"), QStringLiteral("circle.dashed"), K::neutral};
+            return {kit::localized("Gata de procesare"), QStringLiteral("circle.dashed"), K::neutral};
+        case State::running: return {kit::localized("Se procesează"), QStringLiteral("bolt.fill"), K::accent};
         case State::pausing:
         case State::cancelling:
-            return {loc("Se termină fotografiile începute"), QStringLiteral("hourglass"), K::warn};
-        case State::paused: return {loc("Pauză"), QStringLiteral("pause.fill"), K::warn};
-        case State::cancelled: return {loc("Anulat"), QStringLiteral("xmark"), K::bad};
+            return {kit::localized("Se termină fotografiile începute"), QStringLiteral("hourglass"), K::warn};
+        case State::paused: return {kit::localized("Pauză"), QStringLiteral("pause.fill"), K::warn};
+        case State::cancelled: return {kit::localized("Anulat"), QStringLiteral("xmark"), K::bad};
         case State::finished: break;
     }
     // A finished job shows its result instead of the pill.
-    return {loc("Terminat"), QStringLiteral("checkmark"), K::info};
+    return {kit::localized("Terminat"), QStringLiteral("checkmark"), K::info};
 }
 
 ActionRow actionRow(const JobFacts& f) {
@@ -161,7 +154,8 @@ ProcessingModel::~ProcessingModel() { *alive_ = false; }
 JobFacts ProcessingModel::facts() const { return jobFacts(*job_, app_); }
 
 PillSpec ProcessingModel::pill() const {
-    return statusPill(facts(), job_->extraStatus() ? QString::fromStdString(*job_->extraStatus()) : QString());
+    return statusPill(
+        facts(), job_->extraStatus() ? kit::localizedMessage(QString::fromStdString(*job_->extraStatus())) : QString());
 }
 
 ActionRow ProcessingModel::actions() const { return actionRow(facts()); }
@@ -176,7 +170,7 @@ QString ProcessingModel::estimateText() const {
     if (job_->state() != State::running) return QString::fromUtf8("—");
     const auto remaining = job_->remainingSeconds();
     if (!remaining) return QString::fromUtf8("…");
-    return QString::fromStdString(model::durationText(*remaining, app_.defaults()));
+    return QString::fromStdString(model::durationText(*remaining));
 }
 
 QString ProcessingModel::folder() const { return QString::fromStdString(project().folder); }
@@ -189,7 +183,7 @@ const Profile* ProcessingModel::currentProfile() const {
 
 QString ProcessingModel::profileName() const {
     const Profile* p = currentProfile();
-    return p ? QString::fromStdString(p->name) : loc("lipsă");
+    return p ? QString::fromStdString(p->name) : kit::localized("lipsă");
 }
 
 bool ProcessingModel::profileIsMenu() const {
@@ -207,30 +201,31 @@ std::vector<ProcessingModel::ProfileChoice> ProcessingModel::profileChoices() co
 
 std::optional<QString> ProcessingModel::saveError() const {
     if (!job_->saveError()) return std::nullopt;
-    return QString::fromStdString(*job_->saveError());
+    return kit::localizedMessage(QString::fromStdString(*job_->saveError()));
 }
 
 std::vector<ProcessingModel::FailedRow> ProcessingModel::failedRows() const {
     std::vector<FailedRow> rows;
     for (const PhotoItem& photo : project().photos)
         if (photo.status == PhotoItem::Status::failed)
-            rows.push_back({QString::fromStdString(photo.name()), QString::fromStdString(photo.error.value_or(""))});
+            rows.push_back({QString::fromStdString(photo.name()),
+                            kit::localizedMessage(QString::fromStdString(photo.error.value_or("")))});
     return rows;
 }
 
 QString ProcessingModel::elapsedText() const {
-    if (!project().elapsed) return loc("Terminat");
-    return QString::fromStdString(model::durationText(*project().elapsed, app_.defaults()));
+    if (!project().elapsed) return kit::localized("Terminat");
+    return QString::fromStdString(model::durationText(*project().elapsed));
 }
 
 QString ProcessingModel::resultSubtitle() const {
     const long long failed = (long long)project().failed();
     return kit::localizedCount("%lld fotografii editate", (long long)project().done()) + QStringLiteral(" · ") +
-           (failed == 0 ? loc("fără erori") : kit::localizedCount("%lld erori", failed));
+           (failed == 0 ? kit::localized("fără erori") : kit::localizedCount("%lld erori", failed));
 }
 
 QString ProcessingModel::intervalValue() const {
-    return intervalText(project().startedAt, project().finishedAt, englishDates(app_.defaults()));
+    return intervalText(project().startedAt, project().finishedAt, kit::englishInterface());
 }
 
 int ProcessingModel::bigCount() const {
@@ -255,7 +250,7 @@ bool ProcessingModel::learnEnabled() const {
 
 std::optional<QString> ProcessingModel::extraStatus() const {
     if (!job_->extraStatus()) return std::nullopt;
-    return QString::fromStdString(*job_->extraStatus());
+    return kit::localizedMessage(QString::fromStdString(*job_->extraStatus()));
 }
 
 int ProcessingModel::newExportCount() const {
@@ -307,18 +302,19 @@ void ProcessingModel::openFolder() {
         if (services_.openFolder) services_.openFolder(folder);
         return;
     }
-    kit::CenteredAlert alert(loc("Folderul nu e disponibil"),
-                             loc("Nu găsesc ") + QString::fromStdString(project().folder) +
-                                 loc(". Dacă fotografiile sunt pe un disc extern, conectează-l și încearcă din nou."));
-    alert.addChoice(QStringLiteral("OK"));
+    kit::CenteredAlert alert(
+        kit::localized("Folderul nu e disponibil"),
+        kit::localized("Nu găsesc %1. Dacă fotografiile sunt pe un disc extern, conectează-l și încearcă din nou.")
+            .arg(QString::fromStdString(project().folder)));
+    alert.addChoice(kit::localized("OK"));
     kit::dialogs().run(alert);
 }
 
 void ProcessingModel::startExport() {
-    static constexpr const char* preparing = "Se pregătește exportul…";
+    static constexpr const char* preparing = QT_TRID_NOOP("Se pregătește exportul…");
     exportMessage_.reset();
     emit exportMessageChanged();
-    job_->setExtraStatus(std::string(preparing), 0.01);
+    job_->setExtraStatus(kit::localized(preparing).toStdString(), 0.01);
     // The flow holds the job and the model, never the screen: it ends (and clears the status line)
     // also when the screen has gone meanwhile; only the summary needs the screen.
     QPointer<ProcessingModel> self(this);

@@ -86,7 +86,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         // The full path shows quickly over the breadcrumb; the explanation after the usual delay.
         kit::labelTip(bar_, path, false);
-        kit::quickTip(this, QString::fromUtf8("Deschide folderul cu fotografii în managerul de fișiere"));
+        kit::quickTip(this, kit::localized("Deschide folderul cu fotografii în managerul de fișiere"));
     }
     kit::PathBar* bar() const { return bar_; }
     QSize sizeHint() const override { return bar_->sizeHint(); }
@@ -124,18 +124,18 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(24, 24, 24 + 44, 24);
         column->setSpacing(14);
-        column->addWidget(label(QString::fromUtf8("Învață din proiect"), kit::uiFont(20, QFont::Bold)));
+        column->addWidget(label(kit::localized("Învață din proiect"), kit::uiFont(20, QFont::Bold)));
         const QString count = paths ? QString::number(paths->size()) : QString::number(project.done());
-        auto* text = label(QString::fromUtf8("Profilul proiectului învață din corecturile tale din Lightroom (%1 "
-                                             "fotografii).")
+        auto* text = label(kit::localized("Profilul proiectului învață din corecturile tale din Lightroom (%1 "
+                                          "fotografii).")
                                .arg(count),
                            kit::uiFont(kit::TextStyle::body), kit::mutedColor, false);
         text->setMaxLines(0);
         column->addWidget(text);
         auto* row = new QHBoxLayout;
         row->addStretch(1);
-        auto* cancel = button("cancel", QString::fromUtf8("Anulează"), kit::ButtonLook::outline);
-        auto* start = button("learnStart", QString::fromUtf8("Învață"), kit::ButtonLook::accent);
+        auto* cancel = button("cancel", kit::localized("Anulează"), kit::ButtonLook::outline);
+        auto* start = button("learnStart", kit::localized("Învață"), kit::ButtonLook::accent);
         start->setEnabled(!app.profileBuild());
         row->addWidget(cancel);
         row->addWidget(start);
@@ -224,9 +224,9 @@ ProcessingView::ProcessingView(model::AppModel& app, model::Router& router, std:
         bannerText_ = label(QString(), kit::uiFont(13, QFont::Medium), kit::primaryLabelColor, false);
         bannerText_->setElideMode(Qt::ElideRight);
         row->addWidget(bannerText_, 1);
-        auto* later = button("bannerLater", QString::fromUtf8("Nu acum"), kit::ButtonLook::outline);
+        auto* later = button("bannerLater", kit::localized("Nu acum"), kit::ButtonLook::outline);
         later->setProperty("controlSize", "small");
-        bannerLearn_ = button("bannerLearn", QString::fromUtf8("Învață"), kit::ButtonLook::accent);
+        bannerLearn_ = button("bannerLearn", kit::localized("Învață"), kit::ButtonLook::accent);
         bannerLearn_->setProperty("controlSize", "small");
         row->addWidget(later);
         row->addWidget(bannerLearn_);
@@ -260,12 +260,12 @@ ProcessingView::ProcessingView(model::AppModel& app, model::Router& router, std:
     cardRow->addStretch(1);
     col->addLayout(cardRow);
 
-    saveCard_ = new kit::Card(QString::fromUtf8("Proiect nesalvat"), QStringLiteral("exclamationmark.triangle"));
+    saveCard_ = new kit::Card(kit::localized("Proiect nesalvat"), QStringLiteral("exclamationmark.triangle"));
     saveCard_->setObjectName("saveErrorCard");
     saveText_ = label(QString(), callout(), kit::badColor, false);
     saveText_->setMaxLines(0);
     saveCard_->addContent(saveText_);
-    auto* retrySave = button("retrySave", QString::fromUtf8("Reîncearcă salvarea"), kit::ButtonLook::outline);
+    auto* retrySave = button("retrySave", kit::localized("Reîncearcă salvarea"), kit::ButtonLook::outline);
     connect(retrySave, &QAbstractButton::clicked, &model_, &ProcessingModel::retrySave);
     auto* retryRow = new QWidget;
     auto* rr = new QHBoxLayout(retryRow);
@@ -275,7 +275,7 @@ ProcessingView::ProcessingView(model::AppModel& app, model::Router& router, std:
     saveCard_->addContent(retryRow);
     col->addWidget(saveCard_);
 
-    errorsCard_ = new kit::Card(QString::fromUtf8("Erori"), QStringLiteral("exclamationmark.triangle"));
+    errorsCard_ = new kit::Card(kit::localized("Erori"), QStringLiteral("exclamationmark.triangle"));
     errorsCard_->setObjectName("errorsCard");
     col->addWidget(errorsCard_);
     col->addStretch(1);
@@ -335,10 +335,10 @@ void ProcessingView::buildProgress(QVBoxLayout* card) {
     pillRow_->setContentsMargins(0, 0, 0, 0);
     col->addLayout(pillRow_);
     toggle_ = new PriorityToggle(model_.app().sharedDefaults(), prioritizeEditingKey, false,
-                                 QString::fromUtf8("Prioritizează editarea"),
-                                 QString::fromUtf8("Folosește toate nucleele și aproape toată memoria calculatorului, "
-                                                   "cu prioritate mare: editarea se termină mai repede, dar celelalte "
-                                                   "programe pot merge mai greu cât durează."));
+                                 kit::localized("Prioritizează editarea"),
+                                 kit::localized("Folosește toate nucleele și aproape toată memoria calculatorului, "
+                                                "cu prioritate mare: editarea se termină mai repede, dar celelalte "
+                                                "programe pot merge mai greu cât durează."));
     toggle_->setObjectName("priorityToggle");
     col->addWidget(toggle_, 0, Qt::AlignHCenter);
     auto* controls = new QWidget;
@@ -393,7 +393,7 @@ void ProcessingView::buildResult(QVBoxLayout* card) {
     auto* es = new QVBoxLayout(exportSection);
     es->setContentsMargins(0, 0, 0, 0);
     es->setSpacing(12);
-    export_ = button("export", QString::fromUtf8("Export în Lightroom"), kit::ButtonLook::hero);
+    export_ = button("export", kit::localized("Export în Lightroom"), kit::ButtonLook::hero);
     connect(export_, &QAbstractButton::clicked, &model_, &ProcessingModel::startExport);
     es->addWidget(export_, 0, Qt::AlignHCenter);
 
@@ -418,9 +418,9 @@ void ProcessingView::buildResult(QVBoxLayout* card) {
     extraText_->setObjectName("extraText");
     extraText_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     eb->addWidget(extraText_);
-    auto* explain = label(QString::fromUtf8("Aplicația citește fiecare fotografie o singură dată (îndreptare, "
-                                            "persoane, fețe), ca să pregătească exportul. Data viitoare nu se mai "
-                                            "repetă."),
+    auto* explain = label(kit::localized("Aplicația citește fiecare fotografie o singură dată (îndreptare, "
+                                         "persoane, fețe), ca să pregătească exportul. Data viitoare nu se mai "
+                                         "repetă."),
                           kit::uiFont(kit::TextStyle::caption), kit::mutedColor);
     explain->setMaxLines(0);
     explain->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -442,7 +442,7 @@ void ProcessingView::buildResult(QVBoxLayout* card) {
     rm->addStretch(1);
     es->addWidget(resultMessage_);
 
-    auto* reedit = new kit::PlainButton(QString::fromUtf8("Ajustează și reeditează"), kit::accentColor(),
+    auto* reedit = new kit::PlainButton(kit::localized("Ajustează și reeditează"), kit::accentColor(),
                                         kit::uiFont(16, QFont::Medium), QStringLiteral("chevron.right"), true, 12);
     reedit->setObjectName("resultReedit");
     connect(reedit, &QAbstractButton::clicked, &model_, &ProcessingModel::reedit);
@@ -465,14 +465,14 @@ void ProcessingView::buildDetails(QVBoxLayout* card) {
         details->addLayout(r);
         return r;
     };
-    auto* folderRow = row(QString::fromUtf8("Folder RAW"));
+    auto* folderRow = row(kit::localized("Folder RAW"));
     auto* folder = new FolderButton(model_.folder());
     folder->setObjectName("openFolder");
     pathBar_ = folder->bar();
     connect(folder, &QAbstractButton::clicked, &model_, &ProcessingModel::openFolder);
     folderRow->addWidget(folder);
-    profileRow_ = row(QString::fromUtf8("Profil"));
-    auto* timeRow = row(QString::fromUtf8("Timp estimat"), &timeLabel_);
+    profileRow_ = row(kit::localized("Profil"));
+    auto* timeRow = row(kit::localized("Timp estimat"), &timeLabel_);
     timeValue_ = label(QString(), kit::uiFont(kit::TextStyle::callout), kit::primaryLabelColor, false);
     timeValue_->setObjectName("timeValue");
     timeRow->addWidget(timeValue_);
@@ -480,8 +480,8 @@ void ProcessingView::buildDetails(QVBoxLayout* card) {
 }
 
 void ProcessingView::buildFooters(QVBoxLayout* card) {
-    auto* note = label(QString::fromUtf8("Progresul se salvează după fiecare fotografie; la redeschiderea aplicației, "
-                                         "„Reia” continuă cu cele rămase."),
+    auto* note = label(kit::localized("Progresul se salvează după fiecare fotografie; la redeschiderea aplicației, "
+                                      "„Reia” continuă cu cele rămase."),
                        kit::uiFont(12.5), kit::mutedColor);
     note->setMaxLines(0);
     note->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -501,12 +501,12 @@ void ProcessingView::buildFooters(QVBoxLayout* card) {
     connect(hint, &QAbstractButton::clicked, this, [this] { model_.setShowing(Sheet::big, true); });
     bigHint_ = hint;
     rf->addWidget(hint, 0, Qt::AlignHCenter);
-    learn_ = button("learn", QString::fromUtf8("Învață din proiect"), kit::ButtonLook::outline);
+    learn_ = button("learn", kit::localized("Învață din proiect"), kit::ButtonLook::outline);
     connect(learn_, &QAbstractButton::clicked, this, [this] { model_.setShowing(Sheet::learn, true); });
     kit::QuickHint::attach(learn_,
-                           QString::fromUtf8("Apasă abia după ce ai terminat toate corecturile din Lightroom, când "
-                                             "proiectul e gata de livrare. Profilul învață din editările tale finale, "
-                                             "deci o editare neterminată l-ar învăța greșit."),
+                           kit::localized("Apasă abia după ce ai terminat toate corecturile din Lightroom, când "
+                                          "proiectul e gata de livrare. Profilul învață din editările tale finale, "
+                                          "deci o editare neterminată l-ar învăța greșit."),
                            280);
     rf->addWidget(learn_, 0, Qt::AlignHCenter);
     card->addWidget(resultFooter_);
@@ -535,7 +535,7 @@ void ProcessingView::refresh() {
         const auto& message = model_.exportMessage();
         progressMessage_->setVisible(message.has_value());
         progressMessageText_->setText(message.value_or(QString()));
-        timeLabel_->setText(QString::fromUtf8("Timp estimat"));
+        timeLabel_->setText(kit::localized("Timp estimat"));
         timeValue_->setText(model_.estimateText());
     } else {
         static_cast<ResultBadge*>(badge_)->set(model_.hasFailures());
@@ -546,7 +546,7 @@ void ProcessingView::refresh() {
         const auto& message = model_.exportMessage();
         resultMessage_->setVisible(message.has_value());
         resultMessageText_->setText(message.value_or(QString()));
-        timeLabel_->setText(QString::fromUtf8("Interval"));
+        timeLabel_->setText(kit::localized("Interval"));
         timeValue_->setText(model_.intervalValue());
         const int big = model_.bigCount();
         bigHint_->setVisible(big > 0);
@@ -591,7 +591,7 @@ void ProcessingView::refreshActions() {
     }
     const kit::AdaptiveColor neutral = kit::mutedColor;
     auto step = [](const char* name, const char* title, const char* symbol, kit::AdaptiveColor tint) {
-        auto* s = new StepHalf(QString::fromUtf8(title), QString::fromUtf8(symbol), tint, false);
+        auto* s = new StepHalf(kit::localized(title), QString::fromUtf8(symbol), tint, false);
         s->setObjectName(name);
         return s;
     };
@@ -599,7 +599,7 @@ void ProcessingView::refreshActions() {
     switch (spec.main) {
         case M::dequeue: {
             auto* group = new StepGroup;
-            auto* s = step("dequeue", "Scoate din coadă", "xmark", neutral);
+            auto* s = step("dequeue", QT_TRID_NOOP("Scoate din coadă"), "xmark", neutral);
             connect(s, &QAbstractButton::clicked, &model_, &ProcessingModel::dequeue);
             group->add(s);
             row->addWidget(group);
@@ -607,11 +607,11 @@ void ProcessingView::refreshActions() {
         }
         case M::pauseCancel: {
             auto* group = new StepGroup;
-            auto* pause = step("pause", "Pauză", "pause.fill", kit::accentColor());
+            auto* pause = step("pause", QT_TRID_NOOP("Pauză"), "pause.fill", kit::accentColor());
             connect(pause, &QAbstractButton::clicked, &model_, &ProcessingModel::pause);
             group->add(pause);
             group->addDivider();
-            auto* cancel = step("cancel", "Anulează", "xmark", neutral);
+            auto* cancel = step("cancel", QT_TRID_NOOP("Anulează"), "xmark", neutral);
             connect(cancel, &QAbstractButton::clicked, &model_, &ProcessingModel::cancel);
             group->add(cancel);
             row->addWidget(group);
@@ -624,23 +624,23 @@ void ProcessingView::refreshActions() {
             break;
         }
         case M::resumeCancel: {
-            auto* resume = button("resume", QString::fromUtf8("Reia"), kit::ButtonLook::hero);
+            auto* resume = button("resume", kit::localized("Reia"), kit::ButtonLook::hero);
             connect(resume, &QAbstractButton::clicked, &model_, &ProcessingModel::resume);
             row->addWidget(resume);
             auto* group = new StepGroup;
-            auto* cancel = step("cancel", "Anulează", "xmark", neutral);
+            auto* cancel = step("cancel", QT_TRID_NOOP("Anulează"), "xmark", neutral);
             connect(cancel, &QAbstractButton::clicked, &model_, &ProcessingModel::cancel);
             group->add(cancel);
             row->addWidget(group);
             break;
         }
         case M::resume: {
-            auto* resume = button("resume", QString::fromUtf8("Reia"), kit::ButtonLook::hero);
+            auto* resume = button("resume", kit::localized("Reia"), kit::ButtonLook::hero);
             resume->setEnabled(spec.mainEnabled);
             connect(resume, &QAbstractButton::clicked, &model_, &ProcessingModel::resume);
             row->addWidget(resume);
             if (spec.reedit) {
-                auto* reedit = button("reedit", QString::fromUtf8("Reeditează"), kit::ButtonLook::outline);
+                auto* reedit = button("reedit", kit::localized("Reeditează"), kit::ButtonLook::outline);
                 reedit->setEnabled(spec.reeditEnabled);
                 connect(reedit, &QAbstractButton::clicked, &model_, &ProcessingModel::reedit);
                 row->addWidget(reedit);
@@ -648,7 +648,7 @@ void ProcessingView::refreshActions() {
             break;
         }
         case M::start: {
-            auto* start = button("start", QString::fromUtf8("Pornește editarea"), kit::ButtonLook::hero);
+            auto* start = button("start", kit::localized("Pornește editarea"), kit::ButtonLook::hero);
             start->setEnabled(spec.mainEnabled);
             connect(start, &QAbstractButton::clicked, &model_, &ProcessingModel::startEditing);
             row->addWidget(start);
@@ -657,7 +657,7 @@ void ProcessingView::refreshActions() {
         case M::none: break;
     }
     if (spec.retryFailed) {
-        auto* retry = button("retryFailed", QString::fromUtf8("Reîncearcă erorile"), kit::ButtonLook::outline);
+        auto* retry = button("retryFailed", kit::localized("Reîncearcă erorile"), kit::ButtonLook::outline);
         connect(retry, &QAbstractButton::clicked, &model_, &ProcessingModel::retryFailed);
         row->addWidget(retry);
     }
@@ -705,7 +705,7 @@ void ProcessingView::refreshProfile() {
             connect(a, &QAction::triggered, &model_, [this, id] { model_.chooseProfile(id); });
         }
         menuWidget->addSeparator();
-        QAction* fresh = menuWidget->addAction(kit::localized(QString::fromUtf8("Profil nou…")));
+        QAction* fresh = menuWidget->addAction(kit::localized("Profil nou…"));
         fresh->setObjectName(QStringLiteral("newProfile"));
         connect(fresh, &QAction::triggered, &model_, &ProcessingModel::newProfile);
         // The symbols in the appearance of the moment the menu opens.
@@ -741,7 +741,7 @@ void ProcessingView::refreshErrors() {
         auto* holder = new QWidget;
         auto* h = new QHBoxLayout(holder);
         h->setContentsMargins(0, 0, 0, 0);
-        auto* retry = button("cardRetryFailed", QString::fromUtf8("Reîncearcă erorile"), kit::ButtonLook::outline);
+        auto* retry = button("cardRetryFailed", kit::localized("Reîncearcă erorile"), kit::ButtonLook::outline);
         connect(retry, &QAbstractButton::clicked, &model_, &ProcessingModel::retryFailed);
         h->addWidget(retry);
         h->addStretch(1);

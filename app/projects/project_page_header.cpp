@@ -35,7 +35,6 @@ void confirmResetAnalyses(Job& job) {
 ProjectPageModel::ProjectPageModel(model::AppModel& app, model::Router& router, std::shared_ptr<Job> job,
                                    QObject* parent)
     : QObject(parent), app_(app), router_(router), job_(std::move(job)), adapter_(new JobAdapter(job_, this)) {
-    registerProjectsListTexts();
     connect(adapter_, &JobAdapter::changed, this, &ProjectPageModel::changed);
 }
 
@@ -95,7 +94,7 @@ ProjectPage::ProjectPage(model::AppModel& app, model::Router& router, std::share
         menu->popup(actions_->mapToGlobal(QPoint(0, actions_->height() + 4)));
     });
     header_ = new kit::PageHeader(model_->title(), std::nullopt,
-                                  kit::BackLink{QString::fromUtf8("Proiecte"), [m = model_] { m->back(); }}, nullptr,
+                                  kit::BackLink{kit::localized("Proiecte"), [m = model_] { m->back(); }}, nullptr,
                                   {actions_});
     header_->setObjectName(QStringLiteral("projectHeader"));
     header_->titleLabel()->setLocalized(false);

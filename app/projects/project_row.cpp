@@ -157,15 +157,15 @@ ProjectRow::ProjectRow(ProjectsListModel& list, const Project& project, ProjectF
     connect(renameDone_, &QAbstractButton::clicked, this, [this] { list_.commitRename(project_); });
     renameCancel_ = listIconButton(QStringLiteral("xmark"), false);
     renameCancel_->setObjectName(QStringLiteral("renameCancel"));
-    kit::quickTip(renameCancel_, QString::fromUtf8("Renunță"));
+    kit::quickTip(renameCancel_, kit::localized("Renunță"));
     connect(renameCancel_, &QAbstractButton::clicked, this, [this] { list_.cancelRename(project_); });
     rename_ = listIconButton(QStringLiteral("pencil"), false);
     rename_->setObjectName(QStringLiteral("rename"));
-    kit::quickTip(rename_, QString::fromUtf8("Redenumește"));
+    kit::quickTip(rename_, kit::localized("Redenumește"));
     connect(rename_, &QAbstractButton::clicked, this, [this] { list_.beginRename(project_); });
     trash_ = listIconButton(QStringLiteral("trash"), true);
     trash_->setObjectName(QStringLiteral("trash"));
-    kit::quickTip(trash_, QString::fromUtf8("Șterge proiectul"));
+    kit::quickTip(trash_, kit::localized("Șterge proiectul"));
     connect(trash_, &QAbstractButton::clicked, this, [this] {
         // After this click has finished: the alert must not run inside the button's own handler.
         QTimer::singleShot(0, this, [this] { list_.confirmDelete(project_); });

@@ -49,14 +49,14 @@ public:
         v->addStretch(1);
         v->addWidget(new kit::IconTile(profileBuilt ? QStringLiteral("plus") : QStringLiteral("photo.stack"), 48, false),
                      0, Qt::AlignHCenter);
-        auto* title = new kit::KitLabel(QString::fromUtf8("Niciun proiect încă"),
+        auto* title = new kit::KitLabel(kit::localized("Niciun proiect încă"),
                                         kit::uiFont(kit::TextStyle::headline, QFont::DemiBold));
         title->setLocalized(true);
         v->addWidget(title, 0, Qt::AlignHCenter);
         auto* text = new kit::KitLabel(
-            profileBuilt ? QString::fromUtf8("Apasă aici ca să începi: alegi un catalog Lightroom și folderele pe care "
-                                             "vrei să le editezi.")
-                         : QString::fromUtf8("Construiește mai întâi un profil în Profiluri AI."),
+            profileBuilt ? kit::localized("Apasă aici ca să începi: alegi un catalog Lightroom și folderele pe care "
+                                          "vrei să le editezi.")
+                         : kit::localized("Construiește mai întâi un profil în Profiluri AI."),
             kit::uiFont(kit::TextStyle::body));
         text->setObjectName(QStringLiteral("emptyText"));
         text->setLocalized(true);
@@ -150,7 +150,7 @@ ProjectsListView::ProjectsListView(model::AppModel& app, model::Router& router, 
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    auto* title = new kit::KitLabel(QString::fromUtf8("Proiecte"), kit::trackedFont(28, QFont::Bold, -0.5));
+    auto* title = new kit::KitLabel(kit::localized("Proiecte"), kit::trackedFont(28, QFont::Bold, -0.5));
     title->setLocalized(true);
     title->setObjectName(QStringLiteral("title"));
     header->addWidget(title);
@@ -164,14 +164,14 @@ ProjectsListView::ProjectsListView(model::AppModel& app, model::Router& router, 
     selectAll_ = button(QString(), kit::ButtonLook::outline, "selectAll");
     connect(selectAll_, &QAbstractButton::clicked, &list_, &ProjectsListModel::toggleAll);
     header->addWidget(selectAll_);
-    renameSelected_ = button("Redenumește", kit::ButtonLook::outline, "rename", "pencil");
+    renameSelected_ = button(kit::localized("Redenumește"), kit::ButtonLook::outline, "rename", "pencil");
     connect(renameSelected_, &QAbstractButton::clicked, &list_, &ProjectsListModel::renameSelected);
     header->addWidget(renameSelected_);
     trashSelected_ = button(QString(), kit::ButtonLook::outline, "trash", "trash");
-    kit::quickTip(trashSelected_, QString::fromUtf8("Șterge"));
+    kit::quickTip(trashSelected_, kit::localized("Șterge"));
     connect(trashSelected_, &QAbstractButton::clicked, &list_, &ProjectsListModel::deleteSelected);
     header->addWidget(trashSelected_);
-    done_ = button("Gata", kit::ButtonLook::accent, "done");
+    done_ = button(kit::localized("Gata"), kit::ButtonLook::accent, "done");
     connect(done_, &QAbstractButton::clicked, &list_, &ProjectsListModel::endSelecting);
     header->addWidget(done_);
 
@@ -180,10 +180,10 @@ ProjectsListView::ProjectsListView(model::AppModel& app, model::Router& router, 
     searchField_ = search->field;
     connect(searchField_, &QLineEdit::textChanged, &list_, &ProjectsListModel::setQuery);
     header->addWidget(search_);
-    select_ = button("Selectează", kit::ButtonLook::outline, "select");
+    select_ = button(kit::localized("Selectează"), kit::ButtonLook::outline, "select");
     connect(select_, &QAbstractButton::clicked, &list_, &ProjectsListModel::startSelecting);
     header->addWidget(select_);
-    newProject_ = button("Proiect nou", kit::ButtonLook::accent, "newProject", "plus");
+    newProject_ = button(kit::localized("Proiect nou"), kit::ButtonLook::accent, "newProject", "plus");
     newProject_->setProperty("controlSize", QStringLiteral("large"));
     connect(newProject_, &QAbstractButton::clicked, &list_, &ProjectsListModel::newProject);
     header->addWidget(newProject_);
@@ -248,7 +248,7 @@ void ProjectsListView::syncHeader() {
     newProject_->setVisible(!selecting);
     const bool canCreate = list_.canCreateProject();
     newProject_->setEnabled(canCreate);
-    kit::quickTip(newProject_, canCreate ? QString() : QString::fromUtf8("Construiește mai întâi un profil"));
+    kit::quickTip(newProject_, canCreate ? QString() : kit::localized("Construiește mai întâi un profil"));
 }
 
 void ProjectsListView::clearContent() {
@@ -301,7 +301,7 @@ void ProjectsListView::syncContent() {
         empty_ = card;
         content_->addWidget(new kit::HoverLift(card));
     } else if (sections.empty()) {
-        auto* label = new kit::KitLabel(QString::fromUtf8("Niciun proiect găsit."), kit::uiFont(kit::TextStyle::body));
+        auto* label = new kit::KitLabel(kit::localized("Niciun proiect găsit."), kit::uiFont(kit::TextStyle::body));
         label->setObjectName(QStringLiteral("nothingFound"));
         label->setLocalized(true);
         label->setColor(kit::mutedColor);

@@ -13,47 +13,12 @@ namespace orvane::projects {
 
 using model::Route;
 
-void registerProjectsListTexts() {
-    static const bool once = [] {
-        kit::addEnglishTexts({
-            {"%lld fotografii", "%lld photos"},
-            {"Toate", "All"},
-            {"În lucru", "In progress"},
-            {"Terminate", "Finished"},
-            {"Exportate", "Exported"},
-            {"Proiecte", "Projects"},
-            {"Caută proiect", "Search projects"},
-            {"Selectează", "Select"},
-            {"Selectează tot", "Select all"},
-            {"Deselectează tot", "Deselect all"},
-            {"%lld selectate", "%lld selected"},
-            {"Alege proiecte", "Choose projects"},
-            {"Proiect nou", "New project"},
-            {"Construiește mai întâi un profil", "Build a profile first"},
-            {"Niciun proiect încă", "No projects yet"},
-            {"Niciun proiect găsit.", "No project found."},
-            {"Nume proiect", "Project name"},
-            {"Gata", "Done"},
-            {"Renunță", "Discard"},
-            {"Redenumește", "Rename"},
-            {"Șterge", "Delete"},
-            {"Șterge proiectul", "Delete project"},
-            {"Deschide", "Open"},
-            {"Export în Lightroom", "Export to Lightroom"},
-            {"Reeditează", "Re-edit"},
-            {"Reanalizează fotografiile", "Reanalyse photos"},
-        });
-        return true;
-    }();
-    (void)once;
-}
-
 QString filterTitle(ProjectFilter filter) {
     switch (filter) {
-        case ProjectFilter::all: return QString::fromUtf8("Toate");
-        case ProjectFilter::active: return QString::fromUtf8("În lucru");
-        case ProjectFilter::finished: return QString::fromUtf8("Terminate");
-        case ProjectFilter::exported: return QString::fromUtf8("Exportate");
+        case ProjectFilter::all: return kit::localized("Toate");
+        case ProjectFilter::active: return kit::localized("În lucru");
+        case ProjectFilter::finished: return kit::localized("Terminate");
+        case ProjectFilter::exported: return kit::localized("Exportate");
     }
     return {};
 }
@@ -129,7 +94,6 @@ SectionLook sectionLook(ProjectFilter section) {
 QString listDateText(Date date) { return kit::abbreviatedDateText(date); }
 
 QString projectSubtitle(const Project& project) {
-    registerProjectsListTexts();
     QStringList parts;
     parts << kit::localizedCount("%lld fotografii", {(long long)project.photos.size()});
     if (const auto date = listDate(project)) parts << listDateText(*date);
@@ -156,9 +120,7 @@ bool projectBusy(const Job& job) { return model::AppModel::refusesProjectChange(
 // --- the list ---
 
 ProjectsListModel::ProjectsListModel(model::AppModel& app, model::Router& router, QObject* parent)
-    : QObject(parent), app_(app), router_(router) {
-    registerProjectsListTexts();
-}
+    : QObject(parent), app_(app), router_(router) {}
 
 void ProjectsListModel::setQuery(const QString& query) {
     if (query == query_) return;
@@ -233,7 +195,7 @@ void ProjectsListModel::toggleAll() {
 }
 
 QString ProjectsListModel::selectAllTitle() const {
-    return kit::localized(allSelected() ? "Deselectează tot" : "Selectează tot");
+    return allSelected() ? kit::localized("Deselectează tot") : kit::localized("Selectează tot");
 }
 
 QString ProjectsListModel::selectionText() const {

@@ -69,9 +69,6 @@ double progressFraction(const Project& project);
 // reanalysing and deleting wait until it has stopped.
 bool projectBusy(const Job& job);
 
-// Adds the English texts of the project screens to the kit's table (once).
-void registerProjectsListTexts();
-
 class ProjectsListModel final : public QObject {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "app/model/app_model.h"
 #include "app/model/router.h"
 #include "app/testing/scripted_dialogs.h"
+#include "app/testing/interface_language.h"
 #include "core/base/iso_date.h"
 #include "testing/concurrency.h"
 #include "testing/job_fixtures.h"
@@ -189,9 +190,9 @@ TEST(ProjectsList, rowSubtitleAndProgressFollowTheProject) {
     EXPECT_TRUE(ro.endsWith(QString::fromUtf8("2026 · Nunta Ana"))) << ro.toStdString();
 
     h.defaults->set("language", "en");
+    EXPECT_EQ(projectSubtitle(p), ro) << "the stored choice waits for the restart";
+    const orvane::testing::InterfaceLanguageScope english(kit::InterfaceLanguage::english);
     EXPECT_EQ(projectSubtitle(p), QString::fromUtf8("10 photos · Mar 7, 2026 · Nunta Ana"));
-    h.defaults->set("language", "EN");
-    EXPECT_TRUE(listDateText(*p.exportedAt).startsWith("7 ")) << "any other value is Romanian";
 }
 
 // The model's list is reread only after some changes; a run's end and an export are not among them.

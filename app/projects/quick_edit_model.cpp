@@ -149,8 +149,7 @@ QString QuickEditModel::proposedProjectName() const {
     const auto picked = pickedFolders();
     const QString catalogName = catalog_ ? QString::fromStdString(catalog_->name()) : QString();
     if (picked.size() == 1) return QString::fromStdString(picked.front().name());
-    if (picked.size() > 1)
-        return catalogName + kit::localized(" · %1 foldere").arg(qulonglong(picked.size()));
+    if (picked.size() > 1) return kit::localized("%1 · %2 foldere").arg(catalogName).arg(qulonglong(picked.size()));
     return catalog_ ? catalogName : kit::localized("Proiect nou");
 }
 
@@ -195,9 +194,9 @@ QuickEditModel::Page QuickEditModel::page() const {
 
 QString QuickEditModel::subtitle() const {
     switch (page()) {
-        case Page::catalogs: return QString::fromUtf8("Alege catalogul Lightroom");
-        case Page::folders: return QString::fromUtf8("Bifează folderele pe care vrei să le editezi");
-        case Page::options: return QString::fromUtf8("Alege ce funcții vrei să se aplice");
+        case Page::catalogs: return kit::localized("Alege catalogul Lightroom");
+        case Page::folders: return kit::localized("Bifează folderele pe care vrei să le editezi");
+        case Page::options: return kit::localized("Alege ce funcții vrei să se aplice");
     }
     return {};
 }
@@ -213,21 +212,15 @@ bool QuickEditModel::canStart() const {
 }
 
 QuickEditModel::Availability QuickEditModel::folderAvailability(std::int64_t onDisk, std::int64_t rawOnDisk) {
-    if (onDisk == 0) return {QString::fromUtf8("Nu sunt pe disc"), QStringLiteral("externaldrive.badge.exclamationmark"), true};
-    if (rawOnDisk >= onDisk) return {QString::fromUtf8("RAW pe disc"), QStringLiteral("checkmark.circle"), false};
+    if (onDisk == 0)
+        return {kit::localized("Nu sunt pe disc"), QStringLiteral("externaldrive.badge.exclamationmark"), true};
+    if (rawOnDisk >= onDisk) return {kit::localized("RAW pe disc"), QStringLiteral("checkmark.circle"), false};
     if (rawOnDisk > 0)
-        return {QString::fromUtf8("RAW și Smart Preview-uri"), QStringLiteral("exclamationmark.triangle"), true};
-    return {QString::fromUtf8("Smart Preview-uri"), QStringLiteral("exclamationmark.triangle"), true};
+        return {kit::localized("RAW și Smart Preview-uri"), QStringLiteral("exclamationmark.triangle"), true};
+    return {kit::localized("Smart Preview-uri"), QStringLiteral("exclamationmark.triangle"), true};
 }
 
-QString QuickEditModel::dateTag(Date modified) const {
-    const bool english = app_.defaults().textValue("language") == std::optional<std::string>("en");
-    const QLocale locale = english ? QLocale(QLocale::English, QLocale::UnitedStates)
-                                   : QLocale(QLocale::Romanian, QLocale::Romania);
-    const auto secs = std::chrono::duration_cast<std::chrono::seconds>(modified.time_since_epoch()).count();
-    const QDate day = QDateTime::fromSecsSinceEpoch(secs).date();
-    return locale.toString(day, english ? QStringLiteral("MMM d, yyyy") : QStringLiteral("d MMM yyyy"));
-}
+QString QuickEditModel::dateTag(Date modified) const { return kit::abbreviatedDateText(modified); }
 
 // ---- actions ----
 

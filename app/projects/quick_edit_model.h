@@ -109,8 +109,7 @@ public:
     bool starting() const { return starting_; }
 
     static Availability folderAvailability(std::int64_t onDisk, std::int64_t rawOnDisk);
-    // A catalog's date as its row shows it: abbreviated, without the time, in US English when the
-    // "language" setting is "en", else in Romanian.
+    // A catalog's date as its row shows it: abbreviated, without the time, in the interface's language.
     QString dateTag(Date modified) const;
 
     // --- actions ---

@@ -106,7 +106,7 @@ QuickEditSheet::QuickEditSheet(model::AppModel& app, model::Router& router, Quic
       binding_(app.sharedDefaults()),
       levelsModel_(binding_, false),
       volumes_(std::move(volumes)) {
-    setProperty("sheetTitle", QString::fromUtf8("Editare rapidă"));
+    setProperty("sheetTitle", kit::localized("Editare rapidă"));
     setFixedSize(sheetWidth, sheetHeight);
     model_ = new QuickEditModel(app, router, std::move(services), this);
     if (!volumes_) volumes_ = std::make_unique<platform::MountTableWatcher>();
@@ -125,7 +125,7 @@ QuickEditSheet::QuickEditSheet(model::AppModel& app, model::Router& router, Quic
     header->addWidget(new kit::IconTile(QStringLiteral("bolt.fill"), 44, true), 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(1);
-    auto* title = new kit::KitLabel(QString::fromUtf8("Proiect nou"), kit::trackedFont(22, QFont::Bold, -0.4));
+    auto* title = new kit::KitLabel(kit::localized("Proiect nou"), kit::trackedFont(22, QFont::Bold, -0.4));
     title->setLocalized(true);
     titles->addWidget(title);
     subtitle_ = textLabel(QString(), 13, QFont::Normal, kit::mutedColor);
@@ -154,7 +154,7 @@ QuickEditSheet::QuickEditSheet(model::AppModel& app, model::Router& router, Quic
     connect(model_, &QuickEditModel::changed, this, &QuickEditSheet::refresh);
     connect(model_, &QuickEditModel::refused, this, [this](const QString& title, const QString& message) {
         kit::CenteredAlert alert(title, message, this);
-        alert.addChoice(QStringLiteral("OK"));
+        alert.addChoice(kit::localized("OK"));
         kit::dialogs().run(alert);
     });
     connect(&binding_, &options::OptionsBinding::changed, this, &QuickEditSheet::refreshEditing);
@@ -221,7 +221,7 @@ QWidget* QuickEditSheet::buildCatalogPage() {
     column->addWidget(kit::clearScrollArea(catalogList_, true), 1);
 
     auto* bottom = new QHBoxLayout;
-    otherCatalog_ = new kit::KitButton(QString::fromUtf8("Alege alt catalog…"), kit::ButtonLook::outline);
+    otherCatalog_ = new kit::KitButton(kit::localized("Alege alt catalog…"), kit::ButtonLook::outline);
     otherCatalog_->setObjectName("otherCatalog");
     otherCatalog_->setProperty("controlSize", "small");
     connect(otherCatalog_, &QAbstractButton::clicked, this, &QuickEditSheet::pickCatalogFile);
@@ -280,10 +280,10 @@ void QuickEditSheet::refreshCatalogList() {
         row->setContentsMargins(12, 12, 12, 12);
         row->setSpacing(8);
         row->addWidget(spinner(), 0, Qt::AlignVCenter);
-        row->addWidget(textLabel(QString::fromUtf8("Caut cataloagele Lightroom…"), 12, QFont::Normal, kit::mutedColor), 1);
+        row->addWidget(textLabel(kit::localized("Caut cataloagele Lightroom…"), 12, QFont::Normal, kit::mutedColor), 1);
     } else if (visible.empty()) {
-        tail = profiles::wrappingLabel(QString::fromUtf8("Nu am găsit cataloage Lightroom. Deschide Lightroom o dată sau "
-                                                         "folosește „Proiect nou” cu un folder de RAW-uri."),
+        tail = profiles::wrappingLabel(kit::localized("Nu am găsit cataloage Lightroom. Deschide Lightroom o dată sau "
+                                                      "folosește „Proiect nou” cu un folder de RAW-uri."),
                                        kit::mutedColor, true, 12);
         tail->setObjectName("noCatalogs");
         tail->setContentsMargins(12, 12, 12, 12);
@@ -295,8 +295,8 @@ void QuickEditSheet::refreshCatalogList() {
 }
 
 void QuickEditSheet::pickCatalogFile() {
-    const QStringList chosen =
-        kit::dialogs().chooseFiles(QString::fromUtf8("Alege catalogul Lightroom (.lrcat)"), {QStringLiteral("lrcat")}, false);
+    const QStringList chosen = kit::dialogs().chooseFiles(kit::localized("Alege catalogul Lightroom (.lrcat)"),
+                                                          {QStringLiteral("lrcat")}, false);
     if (!chosen.isEmpty()) model_->chooseFile(chosen.first().toStdString());
 }
 
@@ -330,10 +330,10 @@ QWidget* QuickEditSheet::buildFoldersPage() {
     auto* clear = new kit::SymbolButton(QStringLiteral("xmark.circle.fill"), 14);
     clear->setObjectName("clearName");
     clear->setInk(kit::mutedColor);
-    kit::quickTip(clear, QString::fromUtf8("Revino la numele propus"));
+    kit::quickTip(clear, kit::localized("Revino la numele propus"));
     clearName_ = clear;
     nr->addWidget(clear);
-    auto* nameSection = new kit::FormSection(QString::fromUtf8("Nume proiect"));
+    auto* nameSection = new kit::FormSection(kit::localized("Nume proiect"));
     nameSection->addRow(nameRow);
     nameSection_ = nameSection;
     column->addWidget(nameSection_);
@@ -363,21 +363,21 @@ QWidget* QuickEditSheet::buildFoldersPage() {
     unedited_->setFixedWidth(300);
     connect(unedited_, &kit::PillPicker::selectionWritten, model_,
             [this](const QVariant& v) { model_->setOnlyUnedited(v.toBool()); });
-    auto* editsRow = new kit::FormRow(QString::fromUtf8("Editez"), std::nullopt, std::nullopt, false, unedited_);
+    auto* editsRow = new kit::FormRow(kit::localized("Editez"), std::nullopt, std::nullopt, false, unedited_);
     editsRow->setObjectName("editsRow");
     photos->addRow(editsRow);
     column->addWidget(photos);
 
     // Editing.
-    auto* editing = new kit::FormSection(QString::fromUtf8("Editare"));
+    auto* editing = new kit::FormSection(kit::localized("Editare"));
     profileMenu_ = new kit::DropdownLabel(QString(), 220);
     profileMenu_->setObjectName("profileMenu");
     connect(profileMenu_, &QAbstractButton::clicked, this, &QuickEditSheet::openProfileMenu);
-    editing->addRow(new kit::FormRow(QString::fromUtf8("Profil"), std::nullopt, std::nullopt, true, profileMenu_));
+    editing->addRow(new kit::FormRow(kit::localized("Profil"), std::nullopt, std::nullopt, true, profileMenu_));
     auto* levelBox = new QWidget;
     levelHolder_ = new QVBoxLayout(levelBox);
     levelHolder_->setContentsMargins(0, 0, 0, 0);
-    levelRow_ = new kit::FormRow(QString::fromUtf8("Nivel de automatizare"), QString(), std::nullopt, true, levelBox);
+    levelRow_ = new kit::FormRow(kit::localized("Nivel de automatizare"), QString(), std::nullopt, true, levelBox);
     editing->addRow(levelRow_);
     auto* choose = new QPushButton(kit::localized("Alege") + QStringLiteral("  ›"));
     choose->setObjectName("chooseFunctions");
@@ -385,16 +385,17 @@ QWidget* QuickEditSheet::buildFoldersPage() {
     choose->setCursor(Qt::PointingHandCursor);
     choose->setFont(kit::uiFont(14, QFont::Medium));
     connect(choose, &QAbstractButton::clicked, model_, [this] { model_->setCustomize(true); });
-    editing->addRow(new kit::FormRow(QString::fromUtf8("Funcții suplimentare"), QString::fromUtf8("Îndreptare, decupare, piele…"),
-                                     std::nullopt, true, choose));
+    editing->addRow(new kit::FormRow(kit::localized("Funcții suplimentare"),
+                                     kit::localized("Îndreptare, decupare, piele…"), std::nullopt, true, choose));
     boost_ = new SmallSwitch;
     boost_->setObjectName("boost");
     connect(boost_, &QAbstractButton::clicked, this,
             [this](bool on) { app_.defaults().set(prioritizeEditingKey, Json(on)); });
     editing->addRow(new kit::FormRow(
-        QString::fromUtf8("Prioritizează editarea"), std::nullopt,
-        QString::fromUtf8("Folosește toate nucleele și aproape toată memoria calculatorului, cu prioritate mare: editarea se "
-                          "termină mai repede, dar celelalte programe pot merge mai greu cât durează."),
+        kit::localized("Prioritizează editarea"), std::nullopt,
+        kit::localized(
+            "Folosește toate nucleele și aproape toată memoria calculatorului, cu prioritate mare: editarea se "
+            "termină mai repede, dar celelalte programe pot merge mai greu cât durează."),
         false, boost_));
     editingSection_ = editing;
     column->addWidget(editing);
@@ -402,10 +403,11 @@ QWidget* QuickEditSheet::buildFoldersPage() {
     editedNote_ = note(QStringLiteral("info.circle"), QString(), kit::mutedColor, &editedNoteText_);
     editedNote_->setObjectName("editedNote");
     column->addWidget(editedNote_);
-    previewNote_ = note(QStringLiteral("info.circle"),
-                        QString::fromUtf8("RAW-urile nu sunt pe disc: se editează din Smart Preview-uri, cu modelul potrivit "
-                                          "pentru ele. Pentru cel mai bun rezultat, conectează discul cu RAW-urile."),
-                        kit::mutedColor);
+    previewNote_ =
+        note(QStringLiteral("info.circle"),
+             kit::localized("RAW-urile nu sunt pe disc: se editează din Smart Preview-uri, cu modelul potrivit "
+                            "pentru ele. Pentru cel mai bun rezultat, conectează discul cu RAW-urile."),
+             kit::mutedColor);
     previewNote_->setObjectName("previewNote");
     column->addWidget(previewNote_);
     column->addStretch(1);
@@ -420,7 +422,7 @@ QWidget* QuickEditSheet::buildFoldersPage() {
     count_->setObjectName("photoCount");
     bar->addWidget(count_, 0, Qt::AlignVCenter);
     bar->addSpacing(12);
-    start_ = new kit::KitButton(QString::fromUtf8("Pornește editarea"), kit::ButtonLook::accent);
+    start_ = new kit::KitButton(kit::localized("Pornește editarea"), kit::ButtonLook::accent);
     start_->setObjectName("start");
     start_->setProperty("controlSize", "large");
     connect(start_, &QAbstractButton::clicked, this, &QuickEditSheet::start);
@@ -439,10 +441,10 @@ void QuickEditSheet::refreshFolders() {
     if (name_->text() != m.projectName()) name_->setText(m.projectName());
     name_->setPlaceholderText(m.proposedProjectName());
     clearName_->setVisible(!m.projectName().isEmpty());
-    photosTitle_->setText(kit::localized("Fotografii · ") +
-                          (m.catalog() ? QString::fromStdString(m.catalog()->name()) : QString()));
+    photosTitle_->setText(
+        kit::localized("Fotografii · %1").arg(m.catalog() ? QString::fromStdString(m.catalog()->name()) : QString()));
     selectAll_->setVisible(loaded && shown.size() >= 2);
-    selectAll_->setText(kit::localized(m.allShownPicked() ? "Deselectează tot" : "Selectează tot"));
+    selectAll_->setText(m.allShownPicked() ? kit::localized("Deselectează tot") : kit::localized("Selectează tot"));
 
     if (photosContent_) {
         photosContent_->hide();
@@ -465,20 +467,22 @@ void QuickEditSheet::refreshFolders() {
             r->setContentsMargins(16, 16, 16, 16);
             r->setSpacing(8);
             r->addWidget(spinner(), 0, Qt::AlignVCenter);
-            r->addWidget(textLabel(QString::fromUtf8("Citesc folderele…"), 13, QFont::Normal, kit::mutedColor), 1);
+            r->addWidget(textLabel(kit::localized("Citesc folderele…"), 13, QFont::Normal, kit::mutedColor), 1);
             col->addWidget(row);
             break;
         }
         case QuickEditModel::FolderState::unreadable: {
-            auto* w = padded(note(QStringLiteral("exclamationmark.triangle.fill"),
-                                  QString::fromUtf8("Catalogul nu a putut fi citit. Închide Lightroom sau alege alt catalog."),
-                                  kit::warnColor));
+            auto* w =
+                padded(note(QStringLiteral("exclamationmark.triangle.fill"),
+                            kit::localized("Catalogul nu a putut fi citit. Închide Lightroom sau alege alt catalog."),
+                            kit::warnColor));
             w->setObjectName("unreadable");
             col->addWidget(w);
             break;
         }
         case QuickEditModel::FolderState::empty: {
-            auto* w = padded(textLabel(QString::fromUtf8("Catalogul nu conține fotografii."), 12, QFont::Normal, kit::mutedColor));
+            auto* w = padded(
+                textLabel(kit::localized("Catalogul nu conține fotografii."), 12, QFont::Normal, kit::mutedColor));
             w->setObjectName("emptyCatalog");
             col->addWidget(w);
             break;
@@ -486,8 +490,8 @@ void QuickEditSheet::refreshFolders() {
         case QuickEditModel::FolderState::loaded: {
             if (shown.empty()) {
                 auto* w = padded(note(QStringLiteral("externaldrive.badge.exclamationmark"),
-                                      QString::fromUtf8("Fotografiile nu sunt pe disc. Conectează discul extern cu "
-                                                        "RAW-urile și alege din nou catalogul."),
+                                      kit::localized("Fotografiile nu sunt pe disc. Conectează discul extern cu "
+                                                     "RAW-urile și alege din nou catalogul."),
                                       kit::warnColor));
                 w->setObjectName("noneOnDisk");
                 col->addWidget(w);
@@ -516,8 +520,8 @@ void QuickEditSheet::refreshFolders() {
                 r->addLayout(texts, 1);
                 auto* counts = new QVBoxLayout;
                 counts->setSpacing(2);
-                auto* n = textLabel(QString::number(folder.onDisk) + kit::localized(" fotografii"), 13, QFont::DemiBold,
-                                    kit::primaryLabelColor, false);
+                auto* n = textLabel(kit::localizedCount("%lld fotografii", (long long)folder.onDisk), 13,
+                                    QFont::DemiBold, kit::primaryLabelColor, false);
                 n->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 counts->addWidget(n);
                 const auto availability = QuickEditModel::folderAvailability(folder.onDisk, folder.rawOnDisk);
@@ -563,8 +567,8 @@ void QuickEditSheet::refreshFolders() {
 
     // "Editez": the pills carry the counts of the ticked folders.
     auto items = unedited_->items();
-    const QString all = kit::localized("Toate · ") + QString::number(m.pickedOnDiskCount());
-    const QString only = kit::localized("Doar fără editări · ") + QString::number(m.pickedUneditedCount());
+    const QString all = kit::localized("Toate · %1").arg(m.pickedOnDiskCount());
+    const QString only = kit::localized("Doar fără editări · %1").arg(m.pickedUneditedCount());
     if (items[0].title != all || items[1].title != only) {
         auto* fresh = new kit::PillPicker({{QVariant(false), all, std::nullopt}, {QVariant(true), only, std::nullopt}},
                                           QVariant(m.onlyUnedited()));
@@ -586,7 +590,7 @@ void QuickEditSheet::refreshFolders() {
     editedNoteText_->setText(QString::number(onDisk - uneditedCount) +
                              kit::localized(" fotografii au deja ajustări în Lightroom; editarea le înlocuiește."));
     previewNote_->setVisible(loaded && m.usesSmartPreviews());
-    count_->setText(QString::number(m.selectedPhotoCount()) + kit::localized(" fotografii"));
+    count_->setText(kit::localizedCount("%lld fotografii", (long long)m.selectedPhotoCount()));
     start_->setEnabled(m.canStart());
 }
 
@@ -637,13 +641,14 @@ void QuickEditSheet::start() {
     QPointer<QuickEditSheet> self(this);
     model_->start([self] {
         if (!self) return false;
-        kit::CenteredAlert alert(QString::fromUtf8("RAW-urile nu sunt pe disc"),
-                                 QString::fromUtf8("Editarea din Smart Preview-uri e mai puțin precisă (culoare, retușuri). "
-                                                   "Pentru cea mai bună editare, conectează discul cu RAW-urile și pornește "
-                                                   "din nou."),
-                                 self);
-        alert.addChoice(QString::fromUtf8("Conectez discul"));
-        alert.addChoice(QString::fromUtf8("Continuă oricum"));
+        kit::CenteredAlert alert(
+            kit::localized("RAW-urile nu sunt pe disc"),
+            kit::localized("Editarea din Smart Preview-uri e mai puțin precisă (culoare, retușuri). "
+                           "Pentru cea mai bună editare, conectează discul cu RAW-urile și pornește "
+                           "din nou."),
+            self);
+        alert.addChoice(kit::localized("Conectez discul"));
+        alert.addChoice(kit::localized("Continuă oricum"));
         return kit::dialogs().run(alert) == kit::CenteredAlert::firstButton + 1;
     });
 }
@@ -661,7 +666,7 @@ QWidget* QuickEditSheet::buildOptionsPage() {
     column->addWidget(profiles::divider());
     auto* bar = new QHBoxLayout;
     bar->addStretch(1);
-    done_ = new kit::KitButton(QString::fromUtf8("Gata"), kit::ButtonLook::accent);
+    done_ = new kit::KitButton(kit::localized("Gata"), kit::ButtonLook::accent);
     done_->setObjectName("done");
     done_->setProperty("controlSize", "large");
     connect(done_, &QAbstractButton::clicked, model_, [this] { model_->setCustomize(false); });

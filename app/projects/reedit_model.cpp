@@ -15,10 +15,8 @@ namespace orvane::projects {
 
 namespace {
 
-QString loc(const char* romanian) { return kit::localized(romanian); }
-
-constexpr const char* preparingText = "Se pregătește reeditarea…";
-constexpr const char* rereadingText = "Se reîncarcă editările în Lightroom…";
+constexpr const char* preparingText = QT_TRID_NOOP("Se pregătește reeditarea…");
+constexpr const char* rereadingText = QT_TRID_NOOP("Se reîncarcă editările în Lightroom…");
 
 }  // namespace
 
@@ -104,7 +102,7 @@ std::vector<ReeditModel::ProfileChoice> ReeditModel::profileChoices() const {
 QString ReeditModel::currentProfileName() const {
     for (const ProfileChoice& c : profileChoices())
         if (c.current) return c.name;
-    return loc("Profil");
+    return kit::localized("Profil");
 }
 
 bool ReeditModel::jobAllowsProfileSwitch() const {
@@ -233,14 +231,15 @@ ReeditModel::Bar ReeditModel::bar() const {
 }
 
 QString ReeditModel::statusText() const {
-    if (job_->extraStatus()) return QString::fromStdString(*job_->extraStatus());
+    if (job_->extraStatus()) return kit::localizedMessage(QString::fromStdString(*job_->extraStatus()));
     if (!stage_.isEmpty()) return stage_;
-    return loc(preparingText);
+    return kit::localized(preparingText);
 }
 
 QString ReeditModel::applyTitle() const {
-    return kit::localizedCount(project().exportedAt ? "Reeditează toate (%lld)" : "Aplică la toate (%lld)",
-                   (long long)project().done());
+    const auto done = (long long)project().done();
+    return project().exportedAt ? kit::localizedCount("Reeditează toate (%lld)", done)
+                                : kit::localizedCount("Aplică la toate (%lld)", done);
 }
 
 bool ReeditModel::applyEnabled() const {
@@ -314,7 +313,7 @@ void ReeditModel::delivered(std::optional<model::LightroomExportResult> result) 
     } else if (!services_.lightroomRunning()) {
         services_.openLightroom();
     }
-    stage_ = loc(rereadingText);
+    stage_ = kit::localized(rereadingText);
     emit changed();
     if (catalog) {
         result_ = summary;
@@ -330,12 +329,14 @@ void ReeditModel::delivered(std::optional<model::LightroomExportResult> result) 
         }
         QString text = summary;
         if (read) {
-            text += QLatin1Char(' ') + loc("Lightroom a citit noile editări.");
+            text += QLatin1Char(' ') + kit::localized("Lightroom a citit noile editări.");
             self->lightroomApplied_ = true;
         } else if (self->services_.accessibilityTrusted()) {
-            text += QLatin1Char(' ') + loc("Nu am putut comanda Lightroom; fă manual Metadata → Read Metadata from File.");
+            text += QLatin1Char(' ') +
+                    kit::localized("Nu am putut comanda Lightroom; fă manual Metadata → Read Metadata from File.");
         } else {
-            text += QLatin1Char(' ') + loc("Permite Vendrel la Accesibilitate (Setări sistem → Confidențialitate și "
+            text += QLatin1Char(' ') + kit::localized(
+                                           "Permite Vendrel la Accesibilitate (Setări sistem → Confidențialitate și "
                                            "securitate), apoi reeditează din nou.");
         }
         self->result_ = text;

@@ -167,23 +167,23 @@ ReeditPage::ReeditPage(model::AppModel& app, model::Router& router, std::shared_
     // Header and its trailing controls.
     optionsMenu_ = new CircleMenuButton;
     optionsMenu_->setObjectName(QStringLiteral("optionsMenu"));
-    kit::quickTip(optionsMenu_, QStringLiteral("Mai multe opțiuni"));
+    kit::quickTip(optionsMenu_, kit::localized("Mai multe opțiuni"));
     connect(optionsMenu_, &QAbstractButton::clicked, this, [this] {
         auto menu = makeOptionsMenu();
         menu->exec(optionsMenu_->mapToGlobal(QPoint(0, optionsMenu_->height() + 4)));
     });
     profileMenu_ = new ProfileMenuButton;
     profileMenu_->setObjectName(QStringLiteral("profileMenu"));
-    kit::quickTip(profileMenu_, QStringLiteral("Reeditează aceleași fotografii cu alt profil"));
+    kit::quickTip(profileMenu_, kit::localized("Reeditează aceleași fotografii cu alt profil"));
     connect(profileMenu_, &QAbstractButton::clicked, this, [this] {
         auto menu = makeProfileMenu();
         menu->exec(profileMenu_->mapToGlobal(QPoint(0, profileMenu_->height() + 4)));
     });
-    history_ = new kit::KitButton(QStringLiteral("Istoric"), kit::ButtonLook::outline);
+    history_ = new kit::KitButton(kit::localized("Istoric"), kit::ButtonLook::outline);
     history_->setSymbol(QStringLiteral("clock.arrow.circlepath"));
     history_->setObjectName(QStringLiteral("history"));
     connect(history_, &QAbstractButton::clicked, this, [this] { model_->setHistoryOpen(true); });
-    header_ = new kit::PageHeader(QStringLiteral("Reeditează proiectul"), model_->subtitle(),
+    header_ = new kit::PageHeader(kit::localized("Reeditează proiectul"), model_->subtitle(),
                                   kit::BackLink{kit::localized("Proiect"), [this] { model_->leave(); }}, nullptr,
                                   {optionsMenu_, profileMenu_, history_});
     if (header_->backButton()) header_->backButton()->setObjectName(QStringLiteral("back"));
@@ -208,12 +208,12 @@ ReeditPage::ReeditPage(model::AppModel& app, model::Router& router, std::shared_
 
     QBoxLayout* noteRow = nullptr;
     QWidget* noteLine = row(noteRow, 12);
-    auto* note = label(QStringLiteral("Previzualizare orientativă: arată cât de luminoasă și de caldă iese fotografia, "
+    auto* note = label(kit::localized("Previzualizare orientativă: arată cât de luminoasă și de caldă iese fotografia, "
                                       "fără culorile și stilul din presetul tău."),
                        kit::uiFont(kit::TextStyle::caption), kit::mutedColor);
     note->setMaxLines(0);
     noteRow->addWidget(note, 1, Qt::AlignTop);
-    auto* originalText = label(QStringLiteral("Arată originalul"), kit::uiFont(kit::TextStyle::body));
+    auto* originalText = label(kit::localized("Arată originalul"), kit::uiFont(kit::TextStyle::body));
     noteRow->addWidget(originalText, 0, Qt::AlignTop);
     auto* originalSwitch = new options::OptionSwitch;
     originalSwitch->setObjectName(QStringLiteral("original"));
@@ -264,7 +264,7 @@ ReeditPage::~ReeditPage() {
 }
 
 QWidget* ReeditPage::buildCard(bool brightness) {
-    auto* card = new kit::Card(brightness ? QStringLiteral("Luminozitate") : QStringLiteral("Culoare"),
+    auto* card = new kit::Card(brightness ? kit::localized("Luminozitate") : kit::localized("Culoare"),
                                brightness ? QStringLiteral("sun.max") : QStringLiteral("thermometer.medium"));
     const int index = brightness ? 0 : 1;
     auto* grid = new PreviewGrid(model_->job(), std::nullopt, false, 130, model_->app().sharedMainExecutor(), previews_);
@@ -274,9 +274,9 @@ QWidget* ReeditPage::buildCard(bool brightness) {
     auto* bar = new StepGroup;
     bar->setSpacing(6);
     const kit::AdaptiveColor tint = kit::accentColor();
-    auto* left = new StepHalf(brightness ? QStringLiteral("Mai întunecat") : QStringLiteral("Mai rece"),
+    auto* left = new StepHalf(brightness ? kit::localized("Mai întunecat") : kit::localized("Mai rece"),
                               brightness ? QStringLiteral("sun.min") : QStringLiteral("snowflake"), tint, true);
-    auto* right = new StepHalf(brightness ? QStringLiteral("Mai luminos") : QStringLiteral("Mai cald"),
+    auto* right = new StepHalf(brightness ? kit::localized("Mai luminos") : kit::localized("Mai cald"),
                                brightness ? QStringLiteral("sun.max.fill") : QStringLiteral("flame.fill"), tint, true);
     left->setObjectName(brightness ? QStringLiteral("darker") : QStringLiteral("colder"));
     right->setObjectName(brightness ? QStringLiteral("brighter") : QStringLiteral("warmer"));
@@ -303,7 +303,7 @@ QWidget* ReeditPage::buildCard(bool brightness) {
     barLayout->addWidget(bar);
     barLayout->addStretch(1);
     card->addContent(barRow);
-    auto* hint = label(QStringLiteral("Apasă butoanele pentru a vedea schimbările în timp real"),
+    auto* hint = label(kit::localized("Apasă butoanele pentru a vedea schimbările în timp real"),
                        kit::uiFont(kit::TextStyle::caption), kit::mutedColor);
     hint->setAlignment(Qt::AlignCenter);
     card->addContent(hint);
@@ -311,7 +311,7 @@ QWidget* ReeditPage::buildCard(bool brightness) {
 }
 
 QWidget* ReeditPage::buildMoreSettings() {
-    more_ = new kit::ToolGroup(QStringLiteral("Mai multe setări"), QStringLiteral("slider.horizontal.3"), false);
+    more_ = new kit::ToolGroup(kit::localized("Mai multe setări"), QStringLiteral("slider.horizontal.3"), false);
     auto* columns = new QWidget;
     auto* row = new QHBoxLayout(columns);
     row->setContentsMargins(0, 12, 0, 0);
@@ -320,7 +320,7 @@ QWidget* ReeditPage::buildMoreSettings() {
     auto* leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(0, 0, 0, 0);
     leftColumn->setSpacing(8);
-    auto* heading = label(QStringLiteral("Ajustări fine"), kit::trackedFont(18, QFont::Bold, -0.3));
+    auto* heading = label(kit::localized("Ajustări fine"), kit::trackedFont(18, QFont::Bold, -0.3));
     heading->setContentsMargins(4, 0, 4, 2);
     leftColumn->addWidget(heading);
     panelSlot_ = new QWidget;
@@ -375,7 +375,7 @@ QWidget* ReeditPage::buildBottomBar() {
     resultText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     resultRow->addWidget(resultText_, 0, Qt::AlignVCenter);
     resultColumn->addWidget(resultLine);
-    readHint_ = label(QStringLiteral("În Lightroom: selectează fotografiile, apoi Metadata → Read Metadata from Files, "
+    readHint_ = label(kit::localized("În Lightroom: selectează fotografiile, apoi Metadata → Read Metadata from Files, "
                                      "ca să vezi noile setări."),
                       kit::uiFont(kit::TextStyle::caption), kit::mutedColor);
     readHint_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -407,10 +407,10 @@ QWidget* ReeditPage::buildBottomBar() {
     QWidget* buttonRow = row(buttons, 10);
     buttonRow->setProperty("controlSize", "large");
     buttons->addStretch(1);
-    done_ = new kit::KitButton(QStringLiteral("Gata"), kit::ButtonLook::accent);
+    done_ = new kit::KitButton(kit::localized("Gata"), kit::ButtonLook::accent);
     done_->setObjectName(QStringLiteral("done"));
     connect(done_, &QAbstractButton::clicked, this, [this] { model_->finish(); });
-    cancel_ = new kit::KitButton(QStringLiteral("Anulează"), kit::ButtonLook::outline);
+    cancel_ = new kit::KitButton(kit::localized("Anulează"), kit::ButtonLook::outline);
     cancel_->setObjectName(QStringLiteral("cancel"));
     connect(cancel_, &QAbstractButton::clicked, this, [this] { model_->cancel(); });
     apply_ = new kit::KitButton(QString(), kit::ButtonLook::accent);

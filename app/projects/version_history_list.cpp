@@ -45,8 +45,9 @@ public:
         title->setElideMode(Qt::ElideRight);
         titleRow->addWidget(title, 0, Qt::AlignVCenter);
         if (row.current)
-            titleRow->addWidget(label("Curentă", kit::uiFont(10.5, QFont::Medium), kit::accentColor(), true, "current"),
-                                0, Qt::AlignVCenter);
+            titleRow->addWidget(
+                label(kit::localized("Curentă"), kit::uiFont(10.5, QFont::Medium), kit::accentColor(), true, "current"),
+                0, Qt::AlignVCenter);
         titleRow->addStretch(1);
         texts->addLayout(titleRow);
         if (row.dateLine)
@@ -58,7 +59,7 @@ public:
         texts->addWidget(description);
         outer->addLayout(texts, 1);
         outer->addSpacing(8);
-        auto* revert = new kit::KitButton(QStringLiteral("Revino"), kit::ButtonLook::outline);
+        auto* revert = new kit::KitButton(kit::localized("Revino"), kit::ButtonLook::outline);
         revert->setObjectName(QStringLiteral("restore"));
         revert->setProperty("controlSize", "small");
         revert->setParent(this);  // its size follows the control size of its surroundings
@@ -104,8 +105,8 @@ VersionHistoryList::VersionHistoryList(std::shared_ptr<Job> job, VersionHistoryM
     auto* headingBox = new QWidget;
     auto* headingLayout = new QVBoxLayout(headingBox);
     headingLayout->setContentsMargins(14, 14, 14, 14);
-    headingLayout->addWidget(
-        label("Istoric versiuni", kit::uiFont(13, QFont::DemiBold), kit::primaryLabelColor, true, "heading"));
+    headingLayout->addWidget(label(kit::localized("Istoric versiuni"), kit::uiFont(13, QFont::DemiBold),
+                                   kit::primaryLabelColor, true, "heading"));
     outer->addWidget(headingBox);
     outer->addWidget(new HairlineDivider);
     scroll_ = new QScrollArea;

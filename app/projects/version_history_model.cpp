@@ -9,42 +9,39 @@
 namespace orvane::projects {
 
 namespace {
-QString loc(const char* romanian) { return kit::localized(romanian); }
 QString amount(std::int64_t n) { return QString::number(n); }
 }  // namespace
 
 QString versionDescription(const EditVersion& v) {
     QStringList labels;
-    if (v.profileCorrection.value_or(false)) labels << loc("Corecție de profil");
-    if (v.noiseReduction.value_or(false)) labels << loc("Reducere zgomot");
-    if (v.straighten.value_or(false)) labels << loc("Îndreptare");
-    if (v.crop && v.crop->mode != CropSettings::Mode::none) labels << loc("Decupare");
-    if (v.smartReframe.value_or(false)) labels << loc("Reîncadrare inteligentă");
-    if (v.teethAmount && *v.teethAmount > 0) labels << loc("Albire dinți") + ' ' + amount(*v.teethAmount);
+    if (v.profileCorrection.value_or(false)) labels << kit::localized("Corecție de profil");
+    if (v.noiseReduction.value_or(false)) labels << kit::localized("Reducere zgomot");
+    if (v.straighten.value_or(false)) labels << kit::localized("Îndreptare");
+    if (v.crop && v.crop->mode != CropSettings::Mode::none) labels << kit::localized("Decupare");
+    if (v.smartReframe.value_or(false)) labels << kit::localized("Reîncadrare inteligentă");
+    if (v.teethAmount && *v.teethAmount > 0) labels << kit::localized("Albire dinți") + ' ' + amount(*v.teethAmount);
     if (v.faceLevelAmount && *v.faceLevelAmount > 0)
-        labels << loc("Egalizează fețele") + ' ' + amount(*v.faceLevelAmount);
-    if (v.subjectMaskAmount && *v.subjectMaskAmount > 0) labels << loc("Mască subiect");
+        labels << kit::localized("Egalizează fețele") + ' ' + amount(*v.faceLevelAmount);
+    if (v.subjectMaskAmount && *v.subjectMaskAmount > 0) labels << kit::localized("Mască subiect");
     if (v.skinAmount && *v.skinAmount > 0) {
         const SkinParams skin = v.skinParams.value_or(SkinParams{});
-        labels << loc("Netezire piele") + ' ' + amount(skin.texture) + '/' + amount(skin.clarity) + '/' +
+        labels << kit::localized("Netezire piele") + ' ' + amount(skin.texture) + '/' + amount(skin.clarity) + '/' +
                       amount(skin.sharpness);
     }
     const bool global = (v.basic && !v.basic->isZero()) || (v.globalExposure && *v.globalExposure != 0) ||
                         (v.presetOverrides && !v.presetOverrides->empty()) ||
                         (v.untouchedKeys && !v.untouchedKeys->empty());
-    if (global) labels << loc("Ajustări globale");
-    if (labels.isEmpty()) return loc("Fără modificări");
+    if (global) labels << kit::localized("Ajustări globale");
+    if (labels.isEmpty()) return kit::localized("Fără modificări");
     return labels.join(QString::fromUtf8(" · "));
 }
 
 QString versionDateText(Date date) {
-    // One locale for the life of the process, the one current when a date was first needed. A medium
-    // date (abbreviated month) and a short time.
-    static const QLocale locale;
+    // A medium date (abbreviated month) and a short time, in the interface's language.
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
     const QDateTime when = QDateTime::fromMSecsSinceEpoch(ms);
-    return locale.toString(when.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ") +
-           locale.toString(when.time(), QLocale::ShortFormat);
+    return kit::abbreviatedDateText(date) + QStringLiteral(", ") +
+           kit::interfaceLocale().toString(when.time(), QLocale::ShortFormat);
 }
 
 VersionHistoryModel::VersionHistoryModel(std::shared_ptr<Job> job, Restore onRestore, QObject* parent)

@@ -1,17 +1,15 @@
 #include "app/rail/activity.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <cmath>
 
+#include "app/kit/localization.h"
 #include "app/model/app_model.h"
 #include "app/model/duration_text.h"
 
 namespace orvane::rail {
 
 namespace {
-QString tr(const char* text) { return QCoreApplication::translate("Rail", text); }
 QString counts(const JobFacts& job) { return QStringLiteral("%1/%2").arg(job.done).arg(job.total); }
 const QString separator = QStringLiteral(" · ");
 }  // namespace
@@ -21,15 +19,15 @@ JobFacts factsOf(const Job& job, bool waiting) {
     return {job.state(), p.done(), p.failed(), p.photos.size(), job.extraStatus(), job.remainingSeconds(), waiting};
 }
 
-QString jobStatusText(const JobFacts& job, const Defaults& defaults) {
+QString jobStatusText(const JobFacts& job) {
     using State = Job::State;
-    if (job.waiting) return tr("În așteptare");
-    if (job.extraStatus) return QString::fromStdString(*job.extraStatus);
-    if (job.state == State::pausing || job.state == State::cancelling) return tr("Se termină fotografiile începute");
-    if (job.state == State::paused) return tr("În pauză") + separator + counts(job);
+    if (job.waiting) return kit::localized("În așteptare");
+    if (job.extraStatus) return kit::localizedMessage(QString::fromStdString(*job.extraStatus));
+    if (job.state == State::pausing || job.state == State::cancelling)
+        return kit::localized("Se termină fotografiile începute");
+    if (job.state == State::paused) return kit::localized("În pauză") + separator + counts(job);
     QString text = counts(job);
-    if (job.remainingSeconds)
-        text += separator + QString::fromStdString(model::durationText(*job.remainingSeconds, defaults));
+    if (job.remainingSeconds) text += separator + QString::fromStdString(model::durationText(*job.remainingSeconds));
     return text;
 }
 
@@ -49,17 +47,18 @@ double buildFraction(const model::ProfileBuildStatus& build) {
     return 0;
 }
 
-QString buildDetail(const model::ProfileBuildStatus& build, Date now, const Defaults& defaults) {
-    const QString head = build.note ? QString::fromStdString(*build.note) : model::phaseText(build.phase);
+QString buildDetail(const model::ProfileBuildStatus& build, Date now) {
+    const QString head =
+        build.note ? kit::localized(QString::fromStdString(*build.note)) : model::phaseText(build.phase);
     const double elapsed = std::chrono::duration<double>(now - build.started).count();
-    return head + separator + QString::fromStdString(model::durationText(elapsed, defaults));
+    return head + separator + QString::fromStdString(model::durationText(elapsed));
 }
 
 QString percentText(double fraction) {
     const double percent = std::round(fraction * 100);  // halves away from zero
     // A value no integer holds has no defined conversion; it shows as a dash.
-    if (!std::isfinite(percent) || std::abs(percent) > 1e15) return QCoreApplication::translate("Rail", "%1%").arg(QStringLiteral("—"));
-    return QCoreApplication::translate("Rail", "%1%").arg(static_cast<long long>(percent));
+    if (!std::isfinite(percent) || std::abs(percent) > 1e15) return QStringLiteral("—%");
+    return QStringLiteral("%1%").arg(static_cast<long long>(percent));
 }
 
 double barValue(double fraction) { return std::isnan(fraction) ? 0.0 : std::clamp(fraction, 0.0, 1.0); }
@@ -68,8 +67,8 @@ std::vector<ActivityCardData> activityCards(const model::AppModel& model, const 
     using model::Route;
     std::vector<ActivityCardData> cards;
     if (const auto& build = model.profileBuild(); build && route != Route::profile(build->profileID)) {
-        cards.push_back({QStringLiteral("brain.head.profile"), tr("Antrenare profil"), QString::fromStdString(build->name),
-                         buildDetail(*build, now, model.defaults()), buildFraction(*build),
+        cards.push_back({QStringLiteral("brain.head.profile"), kit::localized("Antrenare profil"),
+                         QString::fromStdString(build->name), buildDetail(*build, now), buildFraction(*build),
                          Route::profile(build->profileID), build->profileID});
     }
     const auto& queued = model.queued();
@@ -77,8 +76,9 @@ std::vector<ActivityCardData> activityCards(const model::AppModel& model, const 
         const Uuid id = job->project().id;
         if (route == Route::project(id) || route == Route::reedit(id)) continue;
         const JobFacts facts = factsOf(*job, std::find(queued.begin(), queued.end(), id) != queued.end());
-        cards.push_back({QStringLiteral("photo.stack"), tr("Editare proiect"), QString::fromStdString(job->project().name),
-                         jobStatusText(facts, model.defaults()), jobFraction(facts), Route::project(id), id});
+        cards.push_back({QStringLiteral("photo.stack"), kit::localized("Editare proiect"),
+                         QString::fromStdString(job->project().name), jobStatusText(facts), jobFraction(facts),
+                         Route::project(id), id});
     }
     return cards;
 }

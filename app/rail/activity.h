@@ -46,13 +46,13 @@ struct JobFacts {
 JobFacts factsOf(const Job& job, bool waiting);
 
 // The job card's status line: waiting, then the extra status, then the state, then the counts.
-QString jobStatusText(const JobFacts& job, const Defaults& defaults);
+QString jobStatusText(const JobFacts& job);
 // Done and failed photos over all of them; failed photos count as processed for the bar.
 double jobFraction(const JobFacts& job);
 // The build's progress: 0.02 with a note, else by phase.
 double buildFraction(const model::ProfileBuildStatus& build);
 // The note (or the phase text), " · " and the time since the build started.
-QString buildDetail(const model::ProfileBuildStatus& build, Date now, const Defaults& defaults);
+QString buildDetail(const model::ProfileBuildStatus& build, Date now);
 // The fraction as a whole percentage, halves away from zero, not clamped; "—%" for a value that is not
 // a finite number.
 QString percentText(double fraction);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +24,9 @@
 #include "app/kit/fonts.h"
 #include "app/kit/glass.h"
 #include "app/kit/icons.h"
+#include "app/kit/localization.h"
 #include "app/kit/palette.h"
+#include "app/kit/text.h"
 #include "app/kit/tooltips.h"
 #include "app/model/app_version.h"
 
@@ -33,7 +34,6 @@ namespace orvane::rail {
 
 namespace {
 
-QString railText(const char* text) { return QCoreApplication::translate("Rail", text); }
 bool dark() { return kit::Appearance::instance().isDark(); }
 QColor accent() { return kit::accentColor().resolve(dark()); }
 QColor muted() { return kit::mutedColor.resolve(dark()); }
@@ -158,8 +158,8 @@ protected:
         p.setBrush(QColor(255, 255, 255, 140));
         p.drawEllipse(QRectF(mark.left() + 14, mark.top() + 13, 9, 9));
         // "Vendrel" shrinks to no less than 80 % when the width is short.
-        const QString name = railText("Vendrel");
-        const QString tag = railText("v%1").arg(model::currentShortVersion());
+        const QString name = QStringLiteral("Vendrel");
+        const QString tag = QStringLiteral("v%1").arg(model::currentShortVersion());
         QFont tagFont = kit::uiFont(11);
         const double left = mark.right() + 10;
         const double room = area.right() - left - QFontMetricsF(tagFont).horizontalAdvance(tag) - 6;
@@ -294,7 +294,7 @@ RecentRow::RecentRow(RailModel& model, const RecentEntry& entry, QWidget* parent
     delete_ = new RoundIconButton(
         QStringLiteral("trash"), 24, 11, [] { return kit::badColor.resolve(dark()); }, [] { return ink(0.07); }, this);
     delete_->setObjectName("deleteProject");
-    kit::quickTip(delete_, QString::fromUtf8("Șterge proiectul"));
+    kit::quickTip(delete_, kit::localized("Șterge proiectul"));
     delete_->hide();
     connect(delete_, &QAbstractButton::clicked, this, [this] { model_.confirmDelete(entry_.id); });
     syncEditor();
@@ -393,11 +393,11 @@ void RecentRow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     const Uuid id = entry_.id;
     RailModel& model = model_;
-    menu.addAction(railText("Deschide"), this, [&model, id] { model.openProject(id); });
-    QAction* rename = menu.addAction(railText("Redenumește"), this, [&model, id] { model.startRename(id); });
+    menu.addAction(kit::localized("Deschide"), this, [&model, id] { model.openProject(id); });
+    QAction* rename = menu.addAction(kit::localized("Redenumește"), this, [&model, id] { model.startRename(id); });
     rename->setEnabled(!entry_.busy);
     menu.addSeparator();
-    QAction* remove = menu.addAction(railText("Șterge proiectul"));
+    QAction* remove = menu.addAction(kit::localized("Șterge proiectul"));
     remove->setEnabled(entry_.deletable);
     // Run after the menu has closed: the alert must not stack on the menu.
     connect(remove, &QAction::triggered, &model_, [&model, id] {
@@ -447,7 +447,7 @@ RecentSection::RecentSection(RailModel& model, QWidget* parent) : QWidget(parent
     outer->addWidget(new Divider(0, 0));
     auto* heading = new QHBoxLayout;
     heading->setContentsMargins(10, 14, 10, 6);
-    auto* title = new RailLabel(QLocale(QLocale::Romanian).toUpper(railText("Proiecte recente")), 11, QFont::DemiBold, true);
+    auto* title = new RailLabel(kit::upperCased(kit::localized("Proiecte recente")), 11, QFont::DemiBold, true);
     QFont f = title->font();
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     title->setFont(f);
@@ -456,7 +456,7 @@ RecentSection::RecentSection(RailModel& model, QWidget* parent) : QWidget(parent
     add_ = new RoundIconButton(
         QStringLiteral("plus"), 22, 11, [] { return accent(); }, [] { return kit::withAlpha(accent(), 0.12); });
     add_->setObjectName("newProject");
-    kit::labelTip(add_, QStringLiteral("Proiect nou"), false);
+    kit::labelTip(add_, kit::localized("Proiect nou"), false);
     connect(add_, &QAbstractButton::clicked, &model_, &RailModel::addProject);
     heading->addWidget(add_);
     outer->addLayout(heading);
@@ -671,7 +671,7 @@ UpdateCard::UpdateCard(RailModel& model, QWidget* parent) : QWidget(parent), mod
     top->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    texts->addWidget(new RailLabel(railText("Actualizare disponibilă"), 13, QFont::DemiBold, false));
+    texts->addWidget(new RailLabel(kit::localized("Actualizare disponibilă"), 13, QFont::DemiBold, false));
     version_ = new RailLabel(QString(), 12, QFont::Normal, true);
     texts->addWidget(version_);
     top->addLayout(texts);
@@ -679,12 +679,12 @@ UpdateCard::UpdateCard(RailModel& model, QWidget* parent) : QWidget(parent), mod
     outer->addLayout(top);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    update_ = new kit::KitButton(railText("Actualizează"), kit::ButtonLook::accent);
+    update_ = new kit::KitButton(kit::localized("Actualizează"), kit::ButtonLook::accent);
     update_->setObjectName("updateNow");
     update_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(update_, &QAbstractButton::clicked, &model_, &RailModel::startUpdateDownload);
     buttons->addWidget(update_, 1);
-    skip_ = new TextButton(railText("Omite"), 12);
+    skip_ = new TextButton(kit::localized("Omite"), 12);
     skip_->setObjectName("skipUpdate");
     connect(skip_, &QAbstractButton::clicked, &model_, &RailModel::skipUpdate);
     buttons->addWidget(skip_);
@@ -762,12 +762,12 @@ HelpMenu::HelpMenu(RailModel& model, QWidget* parent) : QWidget(parent, Qt::Popu
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(2);
     const std::tuple<const char*, const char*, HelpSheet> items[] = {
-        {"sparkles", "Prezentare rapidă", HelpSheet::welcome},
-        {"book.pages", "Ghid de utilizare", HelpSheet::guide},
-        {"text.bubble", "Spune-ne ce să îmbunătățim", HelpSheet::feedback},
+        {"sparkles", QT_TRID_NOOP("Prezentare rapidă"), HelpSheet::welcome},
+        {"book.pages", QT_TRID_NOOP("Ghid de utilizare"), HelpSheet::guide},
+        {"text.bubble", QT_TRID_NOOP("Spune-ne ce să îmbunătățim"), HelpSheet::feedback},
     };
     for (const auto& [icon, title, sheet] : items) {
-        auto* entry = new HelpEntry(QString::fromLatin1(icon), railText(title));
+        auto* entry = new HelpEntry(QString::fromLatin1(icon), kit::localized(title));
         connect(entry, &QAbstractButton::clicked, &model_, [this, sheet = sheet] { model_.presentAfterHelp(sheet); });
         column->addWidget(entry);
         entries_.push_back(entry);
@@ -823,7 +823,7 @@ Rail::Rail(model::AppModel& model, model::Router& router, model::Updater* update
     column->addWidget(update_);
     column->addWidget(new Divider(4, 4));
     for (NavItem item : {NavItem::settings, NavItem::help}) column->addWidget(addRow(item));
-    kit::quickTip(row(NavItem::help), QString::fromUtf8("Ghid și feedback"));
+    kit::quickTip(row(NavItem::help), kit::localized("Ghid și feedback"));
 
     help_ = new HelpMenu(*model_, this);
     connect(model_.get(), &RailModel::navChanged, this, &Rail::refreshNav);

@@ -1,7 +1,5 @@
 #include "app/rail/rail_model.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 
 #include "app/kit/dialogs.h"
@@ -14,10 +12,6 @@ namespace orvane::rail {
 using model::Route;
 using Kind = Route::Kind;
 
-namespace {
-QString tr(const char* text) { return QCoreApplication::translate("Rail", text); }
-}  // namespace
-
 RecentStatus recentStatus(const Project& project) {
     if (project.exportedAt) return RecentStatus::exported;
     if (project.pending() == 0 && project.done() > 0) return RecentStatus::toExport;
@@ -26,9 +20,9 @@ RecentStatus recentStatus(const Project& project) {
 
 QString recentStatusText(RecentStatus status) {
     switch (status) {
-        case RecentStatus::exported: return tr("Exportat");
-        case RecentStatus::toExport: return tr("De exportat");
-        case RecentStatus::inProgress: return tr("În lucru");
+        case RecentStatus::exported: return kit::localized("Exportat");
+        case RecentStatus::toExport: return kit::localized("De exportat");
+        case RecentStatus::inProgress: return kit::localized("În lucru");
     }
     return {};
 }
@@ -111,17 +105,21 @@ std::vector<NavEntry> RailModel::navEntries() const {
     const Route route = router_.route();
     const Route section = router_.section();
     std::vector<NavEntry> rows;
-    rows.push_back({NavItem::home, tr("Acasă"), QStringLiteral("house"), std::nullopt, route.kind == Kind::home});
+    rows.push_back(
+        {NavItem::home, kit::localized("Acasă"), QStringLiteral("house"), std::nullopt, route.kind == Kind::home});
     if (model::Router::offersProfilesAndProjects(model_)) {
-        rows.push_back({NavItem::profiles, tr("Profiluri AI"), QStringLiteral("slider.horizontal.3"),
-                        QString::number(builtProfiles_), section.kind == Kind::profiles && route.kind != Kind::library});
+        rows.push_back({NavItem::profiles, kit::localized("Profiluri AI"), QStringLiteral("slider.horizontal.3"),
+                        QString::number(builtProfiles_),
+                        section.kind == Kind::profiles && route.kind != Kind::library});
         const std::size_t projects = model_.projects().size();
-        rows.push_back({NavItem::projects, tr("Proiecte"), QStringLiteral("photo.stack"),
+        rows.push_back({NavItem::projects, kit::localized("Proiecte"), QStringLiteral("photo.stack"),
                         projects > 0 ? std::optional(QString::number(projects)) : std::nullopt,
                         section.kind == Kind::projects});
     }
-    rows.push_back({NavItem::settings, tr("Setări"), QStringLiteral("gearshape"), std::nullopt, route.kind == Kind::settings});
-    rows.push_back({NavItem::help, tr("Ajutor"), QStringLiteral("questionmark.circle"), std::nullopt, false});
+    rows.push_back({NavItem::settings, kit::localized("Setări"), QStringLiteral("gearshape"), std::nullopt,
+                    route.kind == Kind::settings});
+    rows.push_back(
+        {NavItem::help, kit::localized("Ajutor"), QStringLiteral("questionmark.circle"), std::nullopt, false});
     return rows;
 }
 
@@ -141,8 +139,9 @@ void RailModel::goHome() { router_.setRoute(Route::home()); }
 
 QString RailModel::settingsTip() const {
     if (updateAvailable())
-        return tr("Versiune nouă disponibilă: %1").arg(QString::fromStdString(updater_->available()->version));
-    return tr("Setări · ") + model::appVersionText();
+        return kit::localized("Versiune nouă disponibilă: %1")
+            .arg(QString::fromStdString(updater_->available()->version));
+    return kit::localized("Setări") + QStringLiteral(" · ") + model::appVersionText();
 }
 
 // --- help ---
@@ -188,14 +187,16 @@ bool RailModel::updateAvailable() const { return updater_ && updater_->available
 
 QString RailModel::updateVersionText() const {
     if (!updateAvailable()) return {};
-    return tr("Versiunea %1").arg(QString::fromStdString(updater_->available()->version));
+    return kit::localized("Versiunea %1").arg(QString::fromStdString(updater_->available()->version));
 }
 
 bool RailModel::updateBusy() const { return updater_ && updater_->busy(); }
 
-QString RailModel::updateButtonText() const { return updateBusy() ? tr("Se descarcă…") : tr("Actualizează"); }
+QString RailModel::updateButtonText() const {
+    return updateBusy() ? kit::localized("Se descarcă…") : kit::localized("Actualizează");
+}
 
-QString RailModel::updateStatus() const { return updater_ ? updater_->status() : QString(); }
+QString RailModel::updateStatus() const { return updater_ ? kit::localizedMessage(updater_->status()) : QString(); }
 
 void RailModel::startUpdateDownload() {
     if (updater_ && !updater_->busy()) updater_->downloadAvailableUpdate();
@@ -219,9 +220,9 @@ std::vector<RecentEntry> RailModel::recentEntries() const {
     std::vector<RecentEntry> rows;
     for (const Project* p : projects) {
         const RecentStatus status = recentStatus(*p);
-        const QString photos = tr("%1 fotografii").arg(p->photos.size());
+        const QString photos = kit::localizedCount("%lld fotografii", (long long)p->photos.size());
         rows.push_back({p->id, QString::fromStdString(p->name), status,
-                        tr("%1 · %2").arg(recentStatusText(status), photos), route == Route::project(p->id),
+                        QStringLiteral("%1 · %2").arg(recentStatusText(status), photos), route == Route::project(p->id),
                         isBusy(p->id), canDelete(p->id)});
     }
     return rows;
@@ -283,13 +284,14 @@ void RailModel::confirmDelete(const Uuid& id) {
     if (!p || !canDelete(id)) return;
     const Project target = *p;
     const bool confirmed = kit::dialogs().confirm(
-        tr("Ștergi proiectul „%1”?").arg(QString::fromStdString(target.name)),
-        tr("Valorile calculate se mută în Coș. RAW-urile și XMP-urile exportate nu sunt atinse."), tr("Șterge"));
+        kit::localized("Ștergi proiectul „%1”?").arg(QString::fromStdString(target.name)),
+        kit::localized("Valorile calculate se mută în Coș. RAW-urile și XMP-urile exportate nu sunt atinse."),
+        kit::localized("Șterge"));
     if (!confirmed) return;
     // The job may have started while the question was open: a delete the model would refuse silently is
     // said, and the page stays.
     if (!canDelete(id)) {
-        model_.setError(tr("Proiectul „%1” nu poate fi șters cât timp se editează.")
+        model_.setError(kit::localized("Proiectul „%1” nu poate fi șters cât timp se editează.")
                             .arg(QString::fromStdString(target.name))
                             .toStdString());
         return;

@@ -85,8 +85,8 @@ public:
     // that cannot be started (no program set) is an error naming the setting.
     void followGuideDestination();
     static constexpr const char* lightroomNotFoundText =
-        "Nu am găsit Lightroom Classic. Alege programul în Setări, cardul „Import și export”, la „Calea către "
-        "Lightroom Classic” → „Schimbă”.";
+        QT_TRID_NOOP("Nu am găsit Lightroom Classic. Alege programul în Setări, cardul „Import și export”, la "
+                     "„Calea către Lightroom Classic” → „Schimbă”.");
 
     // --- update notice ---
     bool updateAvailable() const;

@@ -6,6 +6,7 @@
 #include "app/model/app_version.h"
 #include "app/model/duration_text.h"
 #include "app/testing/fake_updater.h"
+#include "app/testing/interface_language.h"
 #include "app/testing/scripted_dialogs.h"
 #include "testing/concurrency.h"
 #include "testing/job_fixtures.h"
@@ -476,6 +477,14 @@ TEST(RailModel, theUpdateNoticeFollowsTheUpdater) {
     h.updater.setStatus("Nu am putut verifica actualizările: timpul a expirat");
     EXPECT_EQ(h.rail->updateButtonText(), "Actualizează");
     EXPECT_EQ(h.rail->updateStatus(), "Nu am putut verifica actualizările: timpul a expirat") << "the error stays";
+    {
+        // A failure arrives as the updater composed it, lead and cause; the rail shows it whole in English.
+        const InterfaceLanguageScope english(kit::InterfaceLanguage::english);
+        h.updater.setStatus(QString::fromUtf8("Actualizarea nu a fost instalată: Programul de actualizare nu poate "
+                                              "porni: nu ai permisiunea necesară."));
+        EXPECT_EQ(h.rail->updateStatus(), "The update was not installed: The update program cannot start: you do not "
+                                          "have the permission needed.");
+    }
     h.rail->skipUpdate();
     EXPECT_FALSE(h.rail->updateAvailable());
     EXPECT_EQ(h.rail->settingsTip(), "Setări · " + model::appVersionText());
@@ -487,8 +496,7 @@ TEST(RailModel, theUpdateNoticeFollowsTheUpdater) {
 }
 
 TEST(ActivityCards, theJobStatusLineTakesTheFirstRuleThatApplies) {
-    auto defaults = std::make_shared<FileDefaults>();
-    const QString in125 = QString::fromStdString(model::durationText(125, *defaults));
+    const QString in125 = QString::fromStdString(model::durationText(125));
     // Built field by field: GCC 12 misreads a braced optional<string> inside an aggregate.
     const auto facts = [](State state, std::size_t done, std::size_t failed, std::size_t total, const char* extra,
                           std::optional<double> remaining, bool waiting) {
@@ -517,7 +525,7 @@ TEST(ActivityCards, theJobStatusLineTakesTheFirstRuleThatApplies) {
         {"running with an estimate", facts(State::running, 12, 0, 80, nullptr, 125.0, false), "12/80 · " + in125},
         {"failed photos are not done", facts(State::running, 7, 3, 10, nullptr, std::nullopt, false), "7/10"},
     };
-    for (const auto& c : cases) EXPECT_EQ(jobStatusText(c.job, *defaults), c.text) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(jobStatusText(c.job), c.text) << c.name;
     const JobFacts failedToo = facts(State::finished, 7, 3, 10, nullptr, std::nullopt, false);
     EXPECT_DOUBLE_EQ(jobFraction(failedToo), 1.0);
     EXPECT_EQ(percentText(jobFraction(failedToo)), "100%");
@@ -582,7 +590,7 @@ TEST(ActivityCards, theSectionLeavesOutTheOpenPageAndShowsTheBuildFirst) {
     const auto cards = h.rail->activityCards();
     EXPECT_EQ(cards[0].title, "Antrenare profil");
     EXPECT_EQ(cards[0].symbol, "brain.head.profile");
-    EXPECT_EQ(cards[0].detail, "Trăsături 50/200 · " + QString::fromStdString(model::durationText(75, *h.defaults)));
+    EXPECT_EQ(cards[0].detail, "Trăsături 50/200 · " + QString::fromStdString(model::durationText(75)));
     EXPECT_EQ(cards[1].title, "Editare proiect");
     EXPECT_EQ(cards[1].detail, "0/3");
     EXPECT_EQ(cards[2].detail, "În așteptare");

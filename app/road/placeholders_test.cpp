@@ -12,6 +12,7 @@
 #include "app/kit/sheet_host.h"
 #include "app/shell/content_view.h"
 #include "app/shell/shell_fixtures.h"
+#include "app/testing/every_view.h"
 #include "testing/job_fixtures.h"
 #include "testing/model_fixtures.h"
 #include "testing/temp_dir.h"
@@ -54,17 +55,7 @@ TEST(Placeholders, onlyTheListedPagesAndSheetsAreStillPlaceholders) {
     content.show();
 
     std::set<std::string> placeholders;
-    const std::pair<const char*, Route> pages[] = {
-        {"home", Route::home()},
-        {"library", Route::library()},
-        {"profiles", Route::profiles()},
-        {"projects", Route::projects()},
-        {"settings", Route::settings()},
-        {"profile", Route::profile(profile.id)},
-        {"project", Route::project(project.id)},
-        {"reedit", Route::reedit(project.id)},
-    };
-    for (const auto& [name, route] : pages) {
+    for (const auto& [name, route] : orvane::testing::everyPage(profile.id, project.id)) {
         app.router->setRoute(route);
         QCoreApplication::processEvents();
         QWidget* page = content.page();
@@ -73,21 +64,8 @@ TEST(Placeholders, onlyTheListedPagesAndSheetsAreStillPlaceholders) {
     }
     app.router->setRoute(Route::home());
 
-    const std::pair<const char*, Sheet> sheets[] = {
-        {"newProject", Sheet::newProject}, {"newProfile", Sheet::newProfile}, {"quickEdit", Sheet::quickEdit},
-        {"profileReady", Sheet::profileReady}, {"welcome", Sheet::welcome},   {"guide", Sheet::guide},
-        {"feedback", Sheet::feedback},
-    };
-    for (const auto& [name, which] : sheets) {
-        switch (which) {
-            case Sheet::newProject: app.router->setShowNewProject(true); break;
-            case Sheet::newProfile: app.router->setShowNewProfile(true); break;
-            case Sheet::quickEdit: app.router->setShowQuickEdit(true); break;
-            case Sheet::profileReady: app.model->setProfileReady(profile); break;
-            case Sheet::welcome: app.router->setShowWelcome(true); break;
-            case Sheet::guide: app.router->setShowGuide(true); break;
-            case Sheet::feedback: app.router->setShowFeedback(true); break;
-        }
+    for (const auto& [name, which] : orvane::testing::everySheet()) {
+        orvane::testing::openSheet(which, *app.router, *app.model, profile);
         QCoreApplication::processEvents();
         QWidget* shown = content.sheet(which);
         ASSERT_NE(shown, nullptr) << name;

@@ -39,131 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
-// The English of the settings page's texts; the Romanian is the key.
-const bool englishRegistered = [] {
-    kit::addEnglishTexts({
-        {"Setări", "Settings"},
-        {"Acasă", "Home"},
-        {"Actualizare disponibilă", "Update available"},
-        {"Versiunea %1 este disponibilă", "Version %1 is available"},
-        {"Omite versiunea", "Skip this version"},
-        {"Actualizează acum", "Update now"},
-        {"Se descarcă…", "Downloading…"},
-        {"Aspect și limbă", "Appearance and language"},
-        {"Aspect", "Appearance"},
-        {"Automat", "Automatic"},
-        {"Zi", "Day"},
-        {"Noapte", "Night"},
-        {"Stil vizual", "Visual style"},
-        {"Fundal și transparență", "Background and transparency"},
-        {"Intensitatea gradientului din fundal", "Background gradient strength"},
-        {"Transparența cardurilor", "Card transparency"},
-        {"Modul zi. Valorile pentru zi și pentru noapte se rețin separat; cu cât cardurile sunt mai transparente, cu atât se vede mai mult fundalul prin ele.",
-         "Day mode. Day and night values are kept apart; the more transparent the cards, the more of the background shows through."},
-        {"Modul noapte. Valorile pentru zi și pentru noapte se rețin separat; cu cât cardurile sunt mai transparente, cu atât se vede mai mult fundalul prin ele.",
-         "Night mode. Day and night values are kept apart; the more transparent the cards, the more of the background shows through."},
-        {"Culoare de accent", "Accent colour"},
-        {"Limbă", "Language"},
-        {"Repornește aplicația ca să aplici limba.", "Restart the application to apply the language."},
-        {"Repornește acum", "Restart now"},
-        {"Editare", "Editing"},
-        {"Arată opțiunile înainte de a porni editarea", "Show the options before editing starts"},
-        {"Valori implicite la editare", "Editing defaults"},
-        {"Ține minte opțiunile alese la „Pornește editarea”", "Remember the options chosen at “Start editing”"},
-        {"Când e oprit, fiecare editare nouă începe cu opțiunile oprite. Când e pornit, rămân ultimele alese, inclusiv intensitățile pentru piele și dinți.",
-         "When off, every new edit starts with the options off. When on, the last ones chosen stay, skin and teeth strengths included."},
-        {"Performanță", "Performance"},
-        {"Fotografii procesate în paralel", "Photos processed in parallel"},
-        {"Automat (%1)", "Automatic (%1)"},
-        {"Automat: %1 nuclee de performanță + jumătate din cele %2 de eficiență, limitat de cei %3 GB de memorie (câte ~1 GB pe fotografie, 4 GB rămân sistemului). Scade la economisire de energie sau când calculatorul se încălzește. Se aplică la următoarea procesare.",
-         "Automatic: %1 performance cores + half of the %2 efficiency ones, limited by the %3 GB of memory (about 1 GB per photo, 4 GB left to the system). Lower in power-saving mode or when the computer is hot. Applies from the next run."},
-        {"Nu lăsa calculatorul să adoarmă cât editează", "Keep the computer awake while editing"},
-        {"Funcții în testare", "Features in testing"},
-        {"Arată funcțiile marcate Beta (Egalizează fețele, Albire dinți, Reîncadrare inteligentă)",
-         "Show the features marked Beta (Level faces, Teeth whitening, Smart reframing)"},
-        {"Lightroom și catalog", "Lightroom and catalog"},
-        {"Scriere în catalog", "Writing into the catalog"},
-        {"Redeschide Lightroom după scrierea în catalog", "Reopen Lightroom after writing into the catalog"},
-        {"Copii de siguranță păstrate per catalog: %1", "Backups kept per catalog: %1"},
-        {"Import și export", "Import and export"},
-        {"Include subfolderele la import", "Include subfolders when importing"},
-        {"Da", "Yes"},
-        {"Nu", "No"},
-        {"Calea către Lightroom Classic", "Path to Lightroom Classic"},
-        {"Schimbă", "Change"},
-        {"Alege programul Lightroom Classic", "Choose the Lightroom Classic program"},
-        {"Copii de siguranță ale catalogului", "Catalog backups"},
-        {"Înainte de a scrie în catalogul Lightroom, aplicația face o copie. Se păstrează ultimele %1 per catalog; după ce ai verificat editările, le poți șterge.",
-         "Before writing into the Lightroom catalog the application makes a copy. The last %1 per catalog are kept; once you have checked the edits you can delete them."},
-        {"Limită de spațiu (GB)", "Space limit (GB)"},
-        {"0 = fără limită", "0 = no limit"},
-        {"fără limită", "no limit"},
-        {"Dimensiune: %1", "Size: %1"},
-        {"Arată în managerul de fișiere", "Show in the file manager"},
-        {"Șterge copiile", "Delete the backups"},
-        {"Ștergi copiile de siguranță?", "Delete the backups?"},
-        {"Copiile catalogului făcute înainte de scrieri se șterg definitiv.",
-         "The catalog copies made before writes are deleted for good."},
-        {"Copiile de siguranță nu au putut fi șterse: %1", "The backups could not be deleted: %1"},
-        {"Date și spațiu", "Data and space"},
-        {"Spațiu pe disc", "Disk space"},
-        {"Cataloage importate", "Imported catalogs"},
-        {"Proiecte", "Projects"},
-        {"Profiluri", "Profiles"},
-        {"Cataloagele importate și proiectele se șterg din secțiunile lor (Îmbunătățește profilul, Proiecte). Copiile de siguranță le ștergi mai sus.",
-         "Imported catalogs and projects are deleted in their own sections (Improve the profile, Projects). Delete the backups above."},
-        {"Date", "Data"},
-        {"Setările mele", "My settings"},
-        {"Salvează setările într-un fișier și folosește-le pe alt calculator.", "Save the settings to a file and use them on another computer."},
-        {"Exportă setările", "Export settings"},
-        {"Importă setările", "Import settings"},
-        {"Setările nu au putut fi exportate: %1", "The settings could not be exported: %1"},
-        {"Fișierul de setări nu poate fi citit: %1", "The settings file cannot be read: %1"},
-        {"Fișierul ales nu conține setări Vendrel.", "The chosen file holds no Vendrel settings."},
-        {"Unele valori din fișier nu sunt valide și nu au fost importate: %1", "Some values of the file are not valid and were not imported: %1"},
-        {"Resetare", "Reset"},
-        {"Setările aplicației revin la valorile implicite. Proiectele, profilurile și cataloagele importate nu se șterg.",
-         "The application's settings return to their defaults. Projects, profiles and imported catalogs are not deleted."},
-        {"Resetează setările", "Reset settings"},
-        {"Resetezi setările?", "Reset the settings?"},
-        {"Aplicația repornește și revine la aspectul, limba și opțiunile implicite.",
-         "The application restarts with the default appearance, language and options."},
-        {"Resetează", "Reset"},
-        {"Aplicația nu poate reporni singură: închide-o și deschide-o din nou.",
-         "The application cannot restart itself: close it and open it again."},
-        {"Aplicație", "Application"},
-        {"Notificări", "Notifications"},
-        {"Notificare când se termină editarea unui proiect", "Notify when a project's editing finishes"},
-        {"Notificările sunt oprite pentru aplicație în Setările sistemului.", "Notifications are turned off for the application in the system settings."},
-        {"Notificările nu au fost încă permise.", "Notifications have not been allowed yet."},
-        {"Deschide Setările sistemului", "Open the system settings"},
-        {"Permite notificările", "Allow notifications"},
-        {"Nu am găsit setările de notificări ale sistemului. Deschide-le din setările mediului tău de lucru.",
-         "The system's notification settings were not found. Open them from your desktop's settings."},
-        {"Actualizări", "Updates"},
-        {"Verifică automat actualizările la pornire", "Check for updates automatically at start"},
-        {"Caută actualizări", "Check for updates"},
-        {"Alege fișier…", "Choose file…"},
-        {"Instalează și repornește", "Install and restart"},
-        {"Diagnostic", "Diagnostics"},
-        {"Salvează un raport tehnic scurt (versiune, calculator, număr de proiecte). Nu conține fotografii, nume de proiecte, căi sau chei.",
-         "Saves a short technical report (version, computer, number of projects). It holds no photos, project names, paths or keys."},
-        {"Salvează raportul de diagnostic", "Save the diagnostic report"},
-        {"Raportul de diagnostic nu a putut fi salvat: %1", "The diagnostic report could not be saved: %1"},
-        {"Despre", "About"},
-        {"Versiune", "Version"},
-        {"Dezvoltator", "Developer"},
-        {"Licența LibRaw (CDDL 1.0)", "LibRaw licence (CDDL 1.0)"},
-    });
-    return true;
-}();
-
-QString tr8(const char* text) {
-    (void)englishRegistered;
-    return kit::localized(text);
-}
-
 // The freedesktop file manager selects the item; without one the folder holding it opens. The call is
 // not waited for: the answer decides the fallback later.
 void revealInFileManager(const fs::path& path) {
@@ -192,6 +67,11 @@ bool openDesktopNotificationSettings() {
         if (!found.isEmpty() && QProcess::startDetached(found, args)) return true;
     }
     return false;
+}
+
+// The error being handled as the user reads it, for the place of %1 in an already translated text.
+QString caughtErrorText() {
+    return kit::localizedMessage(QString::fromStdString(orvane::errorText(std::current_exception())));
 }
 
 }  // namespace
@@ -291,10 +171,12 @@ void SettingsModel::setCardTransparency(bool dark, double value) {
 }
 
 QString SettingsModel::backdropNote(bool dark) {
-    return tr8(dark ? "Modul noapte. Valorile pentru zi și pentru noapte se rețin separat; cu cât cardurile sunt mai "
-                      "transparente, cu atât se vede mai mult fundalul prin ele."
-                    : "Modul zi. Valorile pentru zi și pentru noapte se rețin separat; cu cât cardurile sunt mai "
-                      "transparente, cu atât se vede mai mult fundalul prin ele.");
+    return dark ? kit::localized(
+                      "Modul noapte. Valorile pentru zi și pentru noapte se rețin separat; cu cât cardurile "
+                      "sunt mai transparente, cu atât se vede mai mult fundalul prin ele.")
+                : kit::localized(
+                      "Modul zi. Valorile pentru zi și pentru noapte se rețin separat; cu cât cardurile sunt "
+                      "mai transparente, cu atât se vede mai mult fundalul prin ele.");
 }
 
 void SettingsModel::chooseLanguage(const QString& code) {
@@ -313,7 +195,7 @@ void SettingsModel::relaunch() {
         services_.relaunch();
         return;
     }
-    report(tr8("Aplicația nu poate reporni singură: închide-o și deschide-o din nou."));
+    report(kit::localized("Aplicația nu poate reporni singură: închide-o și deschide-o din nou."));
 }
 
 void SettingsModel::report(const QString& message) { app_.setError(message.toStdString()); }
@@ -342,13 +224,14 @@ int SettingsModel::automaticWorkers() const { return model::automaticWorkerCount
 
 QString SettingsModel::workerItemText(int index) const {
     const int value = workerChoices().at(std::size_t(index));
-    if (value == 0) return tr8("Automat (%1)").arg(automaticWorkers());
+    if (value == 0) return kit::localized("Automat (%1)").arg(automaticWorkers());
     return QString::number(value);
 }
 
 QString SettingsModel::performanceExplanation() const {
     const auto& m = *services_.machine;
-    return tr8("Automat: %1 nuclee de performanță + jumătate din cele %2 de eficiență, limitat de cei %3 GB de memorie "
+    return kit::localized(
+               "Automat: %1 nuclee de performanță + jumătate din cele %2 de eficiență, limitat de cei %3 GB de memorie "
                "(câte ~1 GB pe fotografie, 4 GB rămân sistemului). Scade la economisire de energie sau când "
                "calculatorul se încălzește. Se aplică la următoarea procesare.")
         .arg(m.performanceCores())
@@ -379,10 +262,10 @@ QString SettingsModel::backupNote() const {
     const int kept = backupsKept();
     // One copy is not "the last 1": Romanian says it in the singular.
     if (kept == 1)
-        return tr8("Înainte de a scrie în catalogul Lightroom, aplicația face o copie. Se păstrează doar ultima copie "
-                   "per catalog; după ce ai verificat editările, o poți șterge.");
-    return tr8("Înainte de a scrie în catalogul Lightroom, aplicația face o copie. Se păstrează ultimele %1 per "
-               "catalog; după ce ai verificat editările, le poți șterge.")
+        return kit::localized("Înainte de a scrie în catalogul Lightroom, aplicația face o copie. Se păstrează doar "
+                              "ultima copie per catalog; după ce ai verificat editările, o poți șterge.");
+    return kit::localized("Înainte de a scrie în catalogul Lightroom, aplicația face o copie. Se păstrează ultimele "
+                          "%1 per catalog; după ce ai verificat editările, le poți șterge.")
         .arg(kept);
 }
 
@@ -422,15 +305,14 @@ bool SettingsModel::submitBackupLimit(const QString& text) {
 }
 
 void SettingsModel::deleteBackups() {
-    if (!kit::dialogs().confirm(tr8("Ștergi copiile de siguranță?"),
-                                tr8("Copiile catalogului făcute înainte de scrieri se șterg definitiv."),
-                                tr8("Șterge copiile")))
+    if (!kit::dialogs().confirm(kit::localized("Ștergi copiile de siguranță?"),
+                                kit::localized("Copiile catalogului făcute înainte de scrieri se șterg definitiv."),
+                                kit::localized("Șterge copiile")))
         return;
     try {
         CatalogWriter::deleteBackups();
     } catch (...) {
-        report(tr8("Copiile de siguranță nu au putut fi șterse: %1")
-                   .arg(QString::fromStdString(orvane::errorText(std::current_exception()))));
+        report(kit::localized("Copiile de siguranță nu au putut fi șterse: %1").arg(caughtErrorText()));
     }
     backupBytes_ = CatalogWriter::backupSize();
     emit changed();
@@ -449,11 +331,12 @@ void SettingsModel::revealDataFolder() {
 
 QString SettingsModel::lightroomPathText() const {
     const QString path = text("lightroomPath", "");
-    return path.isEmpty() ? tr8("Automat") : path;
+    return path.isEmpty() ? kit::localized("Automat") : path;
 }
 
 void SettingsModel::chooseLightroom() {
-    const QStringList chosen = kit::dialogs().chooseFiles(tr8("Alege programul Lightroom Classic"), {}, false);
+    const QStringList chosen =
+        kit::dialogs().chooseFiles(kit::localized("Alege programul Lightroom Classic"), {}, false);
     if (chosen.isEmpty()) return;
     setText("lightroomPath", QFileInfo(chosen.front()).absoluteFilePath());
 }
@@ -463,45 +346,46 @@ void SettingsModel::clearLightroomPath() { setText("lightroomPath", QString()); 
 // ---- Settings file, report, reset ----
 
 void SettingsModel::exportSettings() {
-    const auto path = kit::dialogs().chooseSaveFile(tr8("Exportă setările"), QString::fromUtf8(settingsFileName),
-                                                    QStringLiteral("json"));
+    const auto path = kit::dialogs().chooseSaveFile(kit::localized("Exportă setările"),
+                                                    QString::fromUtf8(settingsFileName), QStringLiteral("json"));
     if (!path) return;
     try {
         writeFileAtomically(fs::path(path->toStdString()), settings::exportSettings(*defaults_));
     } catch (...) {
-        report(tr8("Setările nu au putut fi exportate: %1")
-                   .arg(QString::fromStdString(orvane::errorText(std::current_exception()))));
+        report(kit::localized("Setările nu au putut fi exportate: %1").arg(caughtErrorText()));
     }
 }
 
 void SettingsModel::importSettings() {
-    const QStringList chosen = kit::dialogs().chooseFiles(tr8("Importă setările"), {QStringLiteral("json")}, false);
+    const QStringList chosen =
+        kit::dialogs().chooseFiles(kit::localized("Importă setările"), {QStringLiteral("json")}, false);
     if (chosen.isEmpty()) return;
     std::string text;
     try {
         text = readWholeFile(fs::path(chosen.front().toStdString()));
     } catch (...) {
-        report(tr8("Fișierul de setări nu poate fi citit: %1")
-                   .arg(QString::fromStdString(orvane::errorText(std::current_exception()))));
+        report(kit::localized("Fișierul de setări nu poate fi citit: %1").arg(caughtErrorText()));
         return;
     }
     const ImportOutcome outcome = settings::importSettings(*defaults_, text);
     if (!outcome.readable) {
-        report(tr8("Fișierul ales nu conține setări Vendrel."));
+        report(kit::localized("Fișierul ales nu conține setări Vendrel."));
         return;
     }
     emit changed();
     if (!outcome.refused.empty()) {
         QStringList keys;
         for (const auto& k : outcome.refused) keys << QString::fromStdString(k);
-        report(tr8("Unele valori din fișier nu sunt valide și nu au fost importate: %1").arg(keys.join(QStringLiteral(", "))));
+        report(kit::localized("Unele valori din fișier nu sunt valide și nu au fost importate: %1")
+                   .arg(keys.join(QStringLiteral(", "))));
     }
 }
 
 void SettingsModel::resetSettings() {
-    if (!kit::dialogs().confirm(tr8("Resetezi setările?"),
-                                tr8("Aplicația repornește și revine la aspectul, limba și opțiunile implicite."),
-                                tr8("Resetează")))
+    if (!kit::dialogs().confirm(
+            kit::localized("Resetezi setările?"),
+            kit::localized("Aplicația repornește și revine la aspectul, limba și opțiunile implicite."),
+            kit::localized("Resetează")))
         return;
     settings::resetSettings(*defaults_);
     emit changed();
@@ -509,7 +393,7 @@ void SettingsModel::resetSettings() {
 }
 
 void SettingsModel::saveDiagnosticReport() {
-    const auto path = kit::dialogs().chooseSaveFile(tr8("Salvează raportul de diagnostic"),
+    const auto path = kit::dialogs().chooseSaveFile(kit::localized("Salvează raportul de diagnostic"),
                                                     QString::fromUtf8(diagnosticFileName), QStringLiteral("txt"));
     if (!path) return;
     // Made after the panel has closed, so it says how things are now.
@@ -518,8 +402,7 @@ void SettingsModel::saveDiagnosticReport() {
     try {
         writeFileAtomically(file, text.toStdString());
     } catch (...) {
-        report(tr8("Raportul de diagnostic nu a putut fi salvat: %1")
-                   .arg(QString::fromStdString(orvane::errorText(std::current_exception()))));
+        report(kit::localized("Raportul de diagnostic nu a putut fi salvat: %1").arg(caughtErrorText()));
         return;
     }
     if (services_.reveal) services_.reveal(file);
@@ -556,7 +439,8 @@ void SettingsModel::allowNotifications() { refreshPermission(); }
 
 void SettingsModel::openNotificationSettings() {
     if (services_.openNotificationSettings && services_.openNotificationSettings()) return;
-    report(tr8("Nu am găsit setările de notificări ale sistemului. Deschide-le din setările mediului tău de lucru."));
+    report(kit::localized(
+        "Nu am găsit setările de notificări ale sistemului. Deschide-le din setările mediului tău de lucru."));
 }
 
 // ---- Disk ----
@@ -564,10 +448,10 @@ void SettingsModel::openNotificationSettings() {
 void SettingsModel::computeSizes() {
     std::function<std::vector<DiskSize>()> work = [] {
         return std::vector<DiskSize>{
-            {QString::fromUtf8("Cataloage importate"), directorySize(Store::catalogs())},
-            {QString::fromUtf8("Copii de siguranță ale catalogului"), CatalogWriter::backupSize()},
-            {QString::fromUtf8("Proiecte"), directorySize(Store::projects())},
-            {QString::fromUtf8("Profiluri"), directorySize(Store::profiles())},
+            {QString::fromUtf8(QT_TRID_NOOP("Cataloage importate")), directorySize(Store::catalogs())},
+            {QString::fromUtf8(QT_TRID_NOOP("Copii de siguranță ale catalogului")), CatalogWriter::backupSize()},
+            {QString::fromUtf8(QT_TRID_NOOP("Proiecte")), directorySize(Store::projects())},
+            {QString::fromUtf8(QT_TRID_NOOP("Profiluri")), directorySize(Store::profiles())},
         };
     };
     model::deliverLater<std::vector<DiskSize>>(

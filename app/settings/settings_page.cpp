@@ -180,8 +180,9 @@ SettingsPage::SettingsPage(model::AppModel& app, model::Router& router, model::U
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    header_ = new kit::PageHeader(u8("Setări"), model::appVersionText(),
-                                  kit::BackLink{u8("Acasă"), [&router] { router.setRoute(model::Route::home()); }});
+    header_ = new kit::PageHeader(
+        kit::localized("Setări"), model::appVersionText(),
+        kit::BackLink{kit::localized("Acasă"), [&router] { router.setRoute(model::Route::home()); }});
     header_->setContentsMargins(32, 30, 32, 8);
     outer->addWidget(header_);
 
@@ -275,11 +276,11 @@ SwitchRow* SettingsPage::switchFor(kit::Card* c, const QString& text, const char
 void SettingsPage::build() {
     // 1. The update banner, shown only while a release is announced.
     {
-        auto* c = card(u8("Actualizare disponibilă"), u8("arrow.down.circle.fill"));
+        auto* c = card(QT_TRID_NOOP("Actualizare disponibilă"), u8("arrow.down.circle.fill"));
         bannerText_ = makeLabel(QString(), 14, QFont::Medium, false, false);
         bannerText_->setColor(kit::accentColor());
-        auto* skip = outlineButton(u8("Omite versiunea"), true);
-        bannerDownload_ = accentButton(u8("Actualizează acum"), true);
+        auto* skip = outlineButton(kit::localized("Omite versiunea"), true);
+        bannerDownload_ = accentButton(kit::localized("Actualizează acum"), true);
         c->contentLayout()->addWidget(row({bannerText_, skip, bannerDownload_}, 10, 1));
         bannerStatus_ = note(QString(), 12);
         bannerStatus_->setLocalized(true);
@@ -287,17 +288,17 @@ void SettingsPage::build() {
         connect(skip, &QAbstractButton::clicked, model_.get(), &SettingsModel::skipUpdate);
         connect(bannerDownload_, &QAbstractButton::clicked, model_.get(), &SettingsModel::downloadUpdate);
     }
-    heading(u8("Aspect și limbă"));
+    heading(QT_TRID_NOOP("Aspect și limbă"));
     buildAppearance();
-    heading(u8("Editare"));
+    heading(QT_TRID_NOOP("Editare"));
     buildEditing();
-    heading(u8("Lightroom și catalog"));
+    heading(QT_TRID_NOOP("Lightroom și catalog"));
     buildLightroom();
-    heading(u8("Date și spațiu"));
+    heading(QT_TRID_NOOP("Date și spațiu"));
     buildData();
-    heading(u8("Aplicație"));
+    heading(QT_TRID_NOOP("Aplicație"));
     buildApplication();
-    heading(u8("Despre"));
+    heading(QT_TRID_NOOP("Despre"));
     buildAbout();
     items_layout_->addStretch(1);
 }
@@ -305,29 +306,30 @@ void SettingsPage::build() {
 void SettingsPage::buildAppearance() {
     SettingsModel* m = model_.get();
     {
-        auto* c = card(u8("Aspect"), u8("circle.lefthalf.filled"));
-        appearance_ = new kit::PillPicker({{QStringLiteral("auto"), u8("Automat"), u8("circle.lefthalf.filled")},
-                                           {QStringLiteral("light"), u8("Zi"), u8("sun.max")},
-                                           {QStringLiteral("dark"), u8("Noapte"), u8("moon")}},
-                                          m->appearance());
+        auto* c = card(QT_TRID_NOOP("Aspect"), u8("circle.lefthalf.filled"));
+        appearance_ =
+            new kit::PillPicker({{QStringLiteral("auto"), kit::localized("Automat"), u8("circle.lefthalf.filled")},
+                                 {QStringLiteral("light"), kit::localized("Zi"), u8("sun.max")},
+                                 {QStringLiteral("dark"), kit::localized("Noapte"), u8("moon")}},
+                                m->appearance());
         c->contentLayout()->addWidget(appearance_);
         connect(appearance_, &kit::PillPicker::selectionWritten, m,
                 [m](const QVariant& v) { m->setText("appearance", v.toString()); });
         syncs_.push_back([this, m] { appearance_->setSelection(m->appearance(), true); });
     }
     {
-        auto* c = card(u8("Stil vizual"), u8("square.on.square"));
-        style_ = new kit::PillPicker(
-            {{QStringLiteral("glass"), u8("Liquid Glass"), std::nullopt}, {QStringLiteral("flat"), u8("Flat"), std::nullopt}},
-            m->style());
+        auto* c = card(QT_TRID_NOOP("Stil vizual"), u8("square.on.square"));
+        style_ = new kit::PillPicker({{QStringLiteral("glass"), kit::localized("Liquid Glass"), std::nullopt},
+                                      {QStringLiteral("flat"), kit::localized("Flat"), std::nullopt}},
+                                     m->style());
         c->contentLayout()->addWidget(style_);
         connect(style_, &kit::PillPicker::selectionWritten, m, [m](const QVariant& v) { m->setText("style", v.toString()); });
         syncs_.push_back([this, m] { style_->setSelection(m->style(), true); });
     }
     {
-        auto* c = card(u8("Fundal și transparență"), u8("circle.hexagongrid"));
-        backdrop_ = new PercentSliderRow(u8("Intensitatea gradientului din fundal"));
-        transparency_ = new PercentSliderRow(u8("Transparența cardurilor"));
+        auto* c = card(QT_TRID_NOOP("Fundal și transparență"), u8("circle.hexagongrid"));
+        backdrop_ = new PercentSliderRow(kit::localized("Intensitatea gradientului din fundal"));
+        transparency_ = new PercentSliderRow(kit::localized("Transparența cardurilor"));
         backdropNote_ = note(QString(), 11.5);
         backdropNote_->setLocalized(false);
         c->contentLayout()->addWidget(backdrop_);
@@ -348,7 +350,7 @@ void SettingsPage::buildAppearance() {
         });
     }
     {
-        auto* c = card(u8("Culoare de accent"), u8("paintpalette"));
+        auto* c = card(QT_TRID_NOOP("Culoare de accent"), u8("paintpalette"));
         auto* swatchRow = new QWidget;
         auto* h = new QHBoxLayout(swatchRow);
         h->setContentsMargins(0, 4, 0, 4);
@@ -366,14 +368,16 @@ void SettingsPage::buildAppearance() {
         });
     }
     {
-        auto* c = card(u8("Limbă"), u8("globe"));
+        auto* c = card(QT_TRID_NOOP("Limbă"), u8("globe"));
         language_ = new kit::PillPicker(
             {{QStringLiteral("ro"), u8("Română"), std::nullopt}, {QStringLiteral("en"), u8("English"), std::nullopt}},
             m->language());
         c->contentLayout()->addWidget(language_);
-        auto* restart = accentButton(u8("Repornește acum"), true);
+        auto* restart = accentButton(kit::localized("Repornește acum"), true);
         restart_ = restart;
-        restartRow_ = row({makeLabel(u8("Repornește aplicația ca să aplici limba."), 12, QFont::Normal, true), restart}, 8, 1);
+        restartRow_ = row(
+            {makeLabel(kit::localized("Repornește aplicația ca să aplici limba."), 12, QFont::Normal, true), restart},
+            8, 1);
         c->contentLayout()->addWidget(restartRow_);
         connect(language_, &kit::PillPicker::selectionWritten, m, [m](const QVariant& v) { m->chooseLanguage(v.toString()); });
         connect(restart, &QAbstractButton::clicked, m, &SettingsModel::restartNow);
@@ -385,20 +389,22 @@ void SettingsPage::buildAppearance() {
 }
 
 void SettingsPage::buildEditing() {
-    auto* editing = card(u8("Editare"), u8("wand.and.stars"));
-    switchFor(editing, u8("Arată opțiunile înainte de a porni editarea"), "openOptionsOnStart", true);
+    auto* editing = card(QT_TRID_NOOP("Editare"), u8("wand.and.stars"));
+    switchFor(editing, kit::localized("Arată opțiunile înainte de a porni editarea"), "openOptionsOnStart", true);
 
-    auto* defaults = card(u8("Valori implicite la editare"), u8("slider.horizontal.3"));
-    switchFor(defaults, u8("Ține minte opțiunile alese la „Pornește editarea”"), "rememberOptions", false);
+    auto* defaults = card(QT_TRID_NOOP("Valori implicite la editare"), u8("slider.horizontal.3"));
+    switchFor(defaults, kit::localized("Ține minte opțiunile alese la „Pornește editarea”"), "rememberOptions", false);
     defaults->contentLayout()->addWidget(
-        note(u8("Când e oprit, fiecare editare nouă începe cu opțiunile oprite. Când e pornit, rămân ultimele alese, "
-                "inclusiv intensitățile pentru piele și dinți."),
+        note(kit::localized(
+                 "Când e oprit, fiecare editare nouă începe cu opțiunile oprite. Când e pornit, rămân ultimele alese, "
+                 "inclusiv intensitățile pentru piele și dinți."),
              11.5));
 
-    buildPerformance(card(u8("Performanță"), u8("speedometer")));
+    buildPerformance(card(QT_TRID_NOOP("Performanță"), u8("speedometer")));
 
-    auto* beta = card(u8("Funcții în testare"), u8("flask"));
-    switchFor(beta, u8("Arată funcțiile marcate Beta (Egalizează fețele, Albire dinți, Reîncadrare inteligentă)"),
+    auto* beta = card(QT_TRID_NOOP("Funcții în testare"), u8("flask"));
+    switchFor(beta,
+              kit::localized("Arată funcțiile marcate Beta (Egalizează fețele, Albire dinți, Reîncadrare inteligentă)"),
               "showBeta", false);
 }
 
@@ -407,12 +413,13 @@ void SettingsPage::buildPerformance(kit::Card* c) {
     QStringList items;
     for (std::size_t i = 0; i < SettingsModel::workerChoices().size(); ++i) items << m->workerItemText(int(i));
     workers_ = popup(items, 150);
-    c->contentLayout()->addWidget(row({makeLabel(u8("Fotografii procesate în paralel"), 13), workers_}, 8, 1));
+    c->contentLayout()->addWidget(
+        row({makeLabel(kit::localized("Fotografii procesate în paralel"), 13), workers_}, 8, 1));
     auto* explanation = note(QString(), 11.5);
     explanation->setLocalized(false);
     c->contentLayout()->addWidget(explanation);
     c->contentLayout()->addWidget(new Divider);
-    switchFor(c, u8("Nu lăsa calculatorul să adoarmă cât editează"), "keepAwake", true);
+    switchFor(c, kit::localized("Nu lăsa calculatorul să adoarmă cât editează"), "keepAwake", true);
     connect(workers_, qOverload<int>(&QComboBox::activated), m,
             [m](int index) { m->setWorkers(SettingsModel::workerChoices().at(std::size_t(index))); });
     syncs_.push_back([this, m, explanation] {
@@ -426,8 +433,8 @@ void SettingsPage::buildPerformance(kit::Card* c) {
 void SettingsPage::buildLightroom() {
     SettingsModel* m = model_.get();
     {
-        auto* c = card(u8("Scriere în catalog"), u8("books.vertical"));
-        switchFor(c, u8("Redeschide Lightroom după scrierea în catalog"), "reopenLightroom", true);
+        auto* c = card(QT_TRID_NOOP("Scriere în catalog"), u8("books.vertical"));
+        switchFor(c, kit::localized("Redeschide Lightroom după scrierea în catalog"), "reopenLightroom", true);
         c->contentLayout()->addWidget(new Divider);
         keepLabel_ = makeLabel(QString(), 13, QFont::Normal, false, false);
         auto* down = outlineButton(u8("−"), true);
@@ -444,23 +451,24 @@ void SettingsPage::buildLightroom() {
         });
     }
     {
-        auto* c = card(u8("Import și export"), u8("square.and.arrow.down.on.square"));
+        auto* c = card(QT_TRID_NOOP("Import și export"), u8("square.and.arrow.down.on.square"));
         auto* subfolders = popup({kit::localized("Da"), kit::localized("Nu")}, 110);
         subfolders->setObjectName("includeSubfolders");
-        c->contentLayout()->addWidget(row({makeLabel(u8("Include subfolderele la import"), 13), subfolders}, 8, 1));
+        c->contentLayout()->addWidget(
+            row({makeLabel(kit::localized("Include subfolderele la import"), 13), subfolders}, 8, 1));
         c->contentLayout()->addWidget(new Divider);
         auto* pathColumn = new QWidget;
         auto* v = new QVBoxLayout(pathColumn);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(3);
-        v->addWidget(makeLabel(u8("Calea către Lightroom Classic"), 13));
+        v->addWidget(makeLabel(kit::localized("Calea către Lightroom Classic"), 13));
         lightroomPath_ = makeLabel(QString(), 12, QFont::Normal, true, false);
         lightroomPath_->setElideMode(Qt::ElideMiddle);
         lightroomPath_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         v->addWidget(lightroomPath_);
         pathColumn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        auto* automatic = outlineButton(u8("Automat"), true);
-        auto* change = outlineButton(u8("Schimbă"), true);
+        auto* automatic = outlineButton(kit::localized("Automat"), true);
+        auto* change = outlineButton(kit::localized("Schimbă"), true);
         lightroomAuto_ = automatic;
         lightroomChange_ = change;
         auto* r = new QWidget;
@@ -483,7 +491,7 @@ void SettingsPage::buildLightroom() {
         });
     }
     {
-        auto* c = card(u8("Copii de siguranță ale catalogului"), u8("externaldrive.badge.timemachine"));
+        auto* c = card(QT_TRID_NOOP("Copii de siguranță ale catalogului"), u8("externaldrive.badge.timemachine"));
         backupNote_ = note(QString(), 12);
         backupNote_->setLocalized(false);
         c->contentLayout()->addWidget(backupNote_);
@@ -492,12 +500,13 @@ void SettingsPage::buildLightroom() {
         limit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         limit_->setPlaceholderText(kit::localized("fără limită"));
         limit_->setFont(kit::uiFont(13));
-        c->contentLayout()->addWidget(
-            row({makeLabel(u8("Limită de spațiu (GB)"), 13), limit_, makeLabel(u8("0 = fără limită"), 11.5, QFont::Normal, true)}, 8, 3));
+        c->contentLayout()->addWidget(row({makeLabel(kit::localized("Limită de spațiu (GB)"), 13), limit_,
+                                           makeLabel(kit::localized("0 = fără limită"), 11.5, QFont::Normal, true)},
+                                          8, 3));
         backupSize_ = makeLabel(QString(), 13, QFont::Medium, false, false);
-        auto* reveal = outlineButton(u8("Arată în managerul de fișiere"), true);
+        auto* reveal = outlineButton(kit::localized("Arată în managerul de fișiere"), true);
         reveal->setObjectName("revealBackups");
-        auto* remove = outlineButton(u8("Șterge copiile"), true);
+        auto* remove = outlineButton(kit::localized("Șterge copiile"), true);
         deleteBackups_ = remove;
         c->contentLayout()->addWidget(row({backupSize_, reveal, remove}, 8, 1));
         connect(limit_, &QLineEdit::returnPressed, m, [this, m] {
@@ -519,43 +528,45 @@ void SettingsPage::buildLightroom() {
 void SettingsPage::buildData() {
     SettingsModel* m = model_.get();
     {
-        auto* c = card(u8("Spațiu pe disc"), u8("internaldrive"));
+        auto* c = card(QT_TRID_NOOP("Spațiu pe disc"), u8("internaldrive"));
         diskRows_ = new QWidget;
         auto* v = new QVBoxLayout(diskRows_);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(10);
         diskRows_->hide();
         c->contentLayout()->addWidget(diskRows_);
-        c->contentLayout()->addWidget(
-            note(u8("Cataloagele importate și proiectele se șterg din secțiunile lor (Îmbunătățește profilul, "
-                    "Proiecte). Copiile de siguranță le ștergi mai sus."),
-                 11.5));
+        c->contentLayout()->addWidget(note(
+            kit::localized("Cataloagele importate și proiectele se șterg din secțiunile lor (Îmbunătățește profilul, "
+                           "Proiecte). Copiile de siguranță le ștergi mai sus."),
+            11.5));
     }
     {
-        auto* c = card(u8("Date"), u8("externaldrive"));
+        auto* c = card(QT_TRID_NOOP("Date"), u8("externaldrive"));
         auto* path = kit::selectableLabel(QString::fromStdString(Store::root().string()), 12, QFont::Normal, true);
         path->setObjectName("dataFolder");
         c->contentLayout()->addWidget(path);
-        auto* reveal = outlineButton(u8("Arată în managerul de fișiere"), false);
+        auto* reveal = outlineButton(kit::localized("Arată în managerul de fișiere"), false);
         reveal->setObjectName("revealData");
         c->contentLayout()->addWidget(row({reveal}, 8, 1));
         connect(reveal, &QAbstractButton::clicked, m, &SettingsModel::revealDataFolder);
     }
     {
-        auto* c = card(u8("Setările mele"), u8("arrow.up.arrow.down.circle"));
-        c->contentLayout()->addWidget(note(u8("Salvează setările într-un fișier și folosește-le pe alt calculator."), 12));
-        auto* exportButton = outlineButton(u8("Exportă setările"), false);
-        auto* importButton = outlineButton(u8("Importă setările"), false);
+        auto* c = card(QT_TRID_NOOP("Setările mele"), u8("arrow.up.arrow.down.circle"));
+        c->contentLayout()->addWidget(
+            note(kit::localized("Salvează setările într-un fișier și folosește-le pe alt calculator."), 12));
+        auto* exportButton = outlineButton(kit::localized("Exportă setările"), false);
+        auto* importButton = outlineButton(kit::localized("Importă setările"), false);
         c->contentLayout()->addWidget(row({exportButton, importButton}, 8, 2));
         connect(exportButton, &QAbstractButton::clicked, m, &SettingsModel::exportSettings);
         connect(importButton, &QAbstractButton::clicked, m, &SettingsModel::importSettings);
     }
     {
-        auto* c = card(u8("Resetare"), u8("arrow.counterclockwise"));
-        c->contentLayout()->addWidget(note(u8("Setările aplicației revin la valorile implicite. Proiectele, profilurile "
-                                              "și cataloagele importate nu se șterg."),
-                                           12));
-        auto* reset = outlineButton(u8("Resetează setările"), false);
+        auto* c = card(QT_TRID_NOOP("Resetare"), u8("arrow.counterclockwise"));
+        c->contentLayout()->addWidget(
+            note(kit::localized("Setările aplicației revin la valorile implicite. Proiectele, profilurile "
+                                "și cataloagele importate nu se șterg."),
+                 12));
+        auto* reset = outlineButton(kit::localized("Resetează setările"), false);
         c->contentLayout()->addWidget(row({reset}, 8, 1));
         connect(reset, &QAbstractButton::clicked, m, &SettingsModel::resetSettings);
     }
@@ -564,8 +575,8 @@ void SettingsPage::buildData() {
 void SettingsPage::buildApplication() {
     SettingsModel* m = model_.get();
     {
-        auto* c = card(u8("Notificări"), u8("bell.badge"));
-        auto* s = new SwitchRow(u8("Notificare când se termină editarea unui proiect"));
+        auto* c = card(QT_TRID_NOOP("Notificări"), u8("bell.badge"));
+        auto* s = new SwitchRow(kit::localized("Notificare când se termină editarea unui proiect"));
         s->setObjectName(s->label()->text());
         c->contentLayout()->addWidget(s);
         connect(s, &SwitchRow::toggledByUser, m, &SettingsModel::setNotifyDone);
@@ -587,17 +598,19 @@ void SettingsPage::buildApplication() {
             const auto allowed = m->notificationsAllowed();
             notifWarning_->setVisible(on && allowed != true);
             const bool denied = allowed == false;
-            notifText_->setText(denied ? u8("Notificările sunt oprite pentru aplicație în Setările sistemului.")
-                                       : u8("Notificările nu au fost încă permise."));
-            notifButton_->setText(kit::localized(denied ? "Deschide Setările sistemului" : "Permite notificările"));
+            notifText_->setText(
+                denied ? kit::localized("Notificările sunt oprite pentru aplicație în Setările sistemului.")
+                       : kit::localized("Notificările nu au fost încă permise."));
+            notifButton_->setText(denied ? kit::localized("Deschide Setările sistemului")
+                                         : kit::localized("Permite notificările"));
             notifButton_->updateGeometry();
         });
     }
     {
-        auto* c = card(u8("Actualizări"), u8("arrow.down.circle"));
-        switchFor(c, u8("Verifică automat actualizările la pornire"), "autoUpdateCheck", true);
-        auto* check = accentButton(u8("Caută actualizări"), false);
-        auto* choose = outlineButton(u8("Alege fișier…"), false);
+        auto* c = card(QT_TRID_NOOP("Actualizări"), u8("arrow.down.circle"));
+        switchFor(c, kit::localized("Verifică automat actualizările la pornire"), "autoUpdateCheck", true);
+        auto* check = accentButton(kit::localized("Caută actualizări"), false);
+        auto* choose = outlineButton(kit::localized("Alege fișier…"), false);
         checkNow_ = check;
         chooseFile_ = choose;
         auto* busy = new kit::SymbolView(u8("hourglass"), 13, 16);
@@ -607,7 +620,7 @@ void SettingsPage::buildApplication() {
         updateStatus_ = note(QString(), 12);
         updateStatus_->setLocalized(true);
         c->contentLayout()->addWidget(updateStatus_);
-        auto* install = accentButton(u8("Instalează și repornește"), false);
+        auto* install = accentButton(kit::localized("Instalează și repornește"), false);
         install_ = install;
         installRow_ = row({install}, 8, 1);
         c->contentLayout()->addWidget(installRow_);
@@ -616,28 +629,30 @@ void SettingsPage::buildApplication() {
         connect(install, &QAbstractButton::clicked, m, &SettingsModel::installReadyUpdate);
     }
     {
-        auto* c = card(u8("Diagnostic"), u8("stethoscope"));
-        c->contentLayout()->addWidget(note(u8("Salvează un raport tehnic scurt (versiune, calculator, număr de proiecte). "
-                                              "Nu conține fotografii, nume de proiecte, căi sau chei."),
-                                           12));
-        auto* save = outlineButton(u8("Salvează raportul de diagnostic"), false);
+        auto* c = card(QT_TRID_NOOP("Diagnostic"), u8("stethoscope"));
+        c->contentLayout()->addWidget(
+            note(kit::localized("Salvează un raport tehnic scurt (versiune, calculator, număr de proiecte). "
+                                "Nu conține fotografii, nume de proiecte, căi sau chei."),
+                 12));
+        auto* save = outlineButton(kit::localized("Salvează raportul de diagnostic"), false);
         c->contentLayout()->addWidget(row({save}, 8, 1));
         connect(save, &QAbstractButton::clicked, m, &SettingsModel::saveDiagnosticReport);
     }
 }
 
 void SettingsPage::buildAbout() {
-    auto* c = card(u8("Despre"), u8("info.circle"));
+    auto* c = card(QT_TRID_NOOP("Despre"), u8("info.circle"));
     const auto aboutRow = [c](const char* name, const QString& value) {
         auto* v = kit::selectableLabel(value, 13, QFont::Medium);
         c->contentLayout()->addWidget(row({makeLabel(u8(name), 13, QFont::Normal, true), v}, 8, 1));
     };
-    aboutRow("Versiune", model::currentShortVersion() + u8(" (") + model::currentBuildNumber() + u8(")"));
-    aboutRow("Dezvoltator", u8("Echipa Vendrel"));
-    aboutRow("Contact", u8("contact@vendrel.ro"));
-    c->contentLayout()->addWidget(note(u8("Vendrel folosește LibRaw conform termenilor licenței CDDL 1.0; drepturile "
-                                          "asupra LibRaw aparțin LibRaw LLC."),
-                                       11.5));
+    aboutRow(QT_TRID_NOOP("Versiune"), model::currentShortVersion() + u8(" (") + model::currentBuildNumber() + u8(")"));
+    aboutRow(QT_TRID_NOOP("Dezvoltator"), kit::localized("Echipa Vendrel"));
+    aboutRow(QT_TRID_NOOP("Contact"), u8("contact@vendrel.ro"));
+    c->contentLayout()->addWidget(
+        note(kit::localized("Vendrel folosește LibRaw conform termenilor licenței CDDL 1.0; drepturile "
+                            "asupra LibRaw aparțin LibRaw LLC."),
+             11.5));
     auto* link = new QLabel(u8("<a href=\"https://www.libraw.org/\">%1</a>").arg(kit::localized("Licența LibRaw (CDDL 1.0)")));
     link->setFont(kit::uiFont(12));
     link->setOpenExternalLinks(true);
@@ -656,11 +671,11 @@ void SettingsPage::syncUpdater() {
     banner->setVisible(announced);
     if (announced) {
         bannerText_->setText(kit::localized("Versiunea %1 este disponibilă").arg(QString::fromStdString(u->available()->version)));
-        bannerDownload_->setText(kit::localized(u->busy() ? "Se descarcă…" : "Actualizează acum"));
+        bannerDownload_->setText(u->busy() ? kit::localized("Se descarcă…") : kit::localized("Actualizează acum"));
         bannerDownload_->setEnabled(!u->busy());
         bannerDownload_->updateGeometry();
     }
-    const QString status = u ? u->status() : QString();
+    const QString status = u ? kit::localizedMessage(u->status()) : QString();
     bannerStatus_->setText(status);
     bannerStatus_->setVisible(announced && !status.isEmpty());
     updateStatus_->setText(status);
@@ -685,7 +700,9 @@ void SettingsPage::syncSizes() {
     }
     if (!model_->sizes().empty()) {
         v->addWidget(new Divider);
-        v->addWidget(row({makeLabel(u8("Total"), 13, QFont::DemiBold), makeLabel(byteCountText(total), 13, QFont::DemiBold, false, false)}, 8, 1));
+        v->addWidget(row({makeLabel(kit::localized("Total"), 13, QFont::DemiBold),
+                          makeLabel(byteCountText(total), 13, QFont::DemiBold, false, false)},
+                         8, 1));
     }
     diskRows_->setVisible(!model_->sizes().empty());
 }

@@ -19,6 +19,7 @@
 #include "app/settings/settings_file.h"
 #include "app/settings/settings_page.h"
 #include "app/settings/settings_world.h"
+#include "app/testing/interface_language.h"
 
 using namespace orvane;
 using namespace orvane::settings;
@@ -119,6 +120,16 @@ TEST_F(PageFixture, theBannerFollowsTheUpdater) {
     click(page->button(QString::fromUtf8("Alege fișier…")));
     EXPECT_EQ(w.updater.manualChecks.size(), 1u);
     EXPECT_EQ(w.updater.fileChoices, 1);
+}
+
+TEST_F(PageFixture, anUpdateFailureReadsInTheInterfacesLanguage) {
+    const orvane::testing::InterfaceLanguageScope english(kit::InterfaceLanguage::english);
+    open();
+    w.updater.setStatus(QString::fromUtf8("Nu am putut verifica actualizările: Serverul nu poate fi contactat; "
+                                          "verifică legătura la internet."));
+    settle();
+    EXPECT_EQ(page->updateStatusLabel()->text(),
+              "Could not check for updates: The server cannot be reached; check the internet connection.");
 }
 
 TEST_F(PageFixture, thePerformanceCardShowsTheAutomaticCountAndStoresChoices) {

@@ -7,6 +7,7 @@
 
 #include "app/kit/centered_alert.h"
 #include "app/kit/dialogs.h"
+#include "app/kit/localization.h"
 #include "app/model/app_model.h"
 #include "app/model/relaunch.h"
 #include "app/shell/quit_controller.h"
@@ -48,7 +49,7 @@ std::unique_ptr<model::AppUpdater> makeApplicationUpdater(std::shared_ptr<Defaul
     };
     s.inform = [](const QString& title, const QString& text) {
         kit::CenteredAlert alert(title, text);
-        alert.addChoice(QStringLiteral("Am înțeles"));
+        alert.addChoice(kit::localized("Am înțeles"));
         kit::dialogs().run(alert);
     };
     s.flushJobs = [](model::AppUpdater::FlushDone done) {
@@ -62,8 +63,9 @@ std::unique_ptr<model::AppUpdater> makeApplicationUpdater(std::shared_ptr<Defaul
         if (q) q->requestQuit();
     };
     s.chooseFile = []() -> std::optional<fs::path> {
-        const auto chosen = kit::dialogs().chooseFileOrBundle(QStringLiteral("Alege fișierul noii versiuni (.zip sau .app)"),
-                                                              {QStringLiteral("zip")}, QStringLiteral(".app"));
+        const auto chosen =
+            kit::dialogs().chooseFileOrBundle(kit::localized("Alege fișierul noii versiuni (.zip sau .app)"),
+                                              {QStringLiteral("zip")}, QStringLiteral(".app"));
         if (!chosen) return std::nullopt;
         return fs::path(chosen->toStdString());
     };

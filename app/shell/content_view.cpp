@@ -28,6 +28,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/icons.h"
 #include "app/kit/kit_settings.h"
+#include "app/kit/localization.h"
 #include "app/kit/palette.h"
 #include "app/kit/sheet_background.h"
 #include "app/kit/sheet_host.h"
@@ -76,17 +77,17 @@ const Profile* findProfile(const model::AppModel& model, const Uuid& id) {
 
 QString pageTitle(const PageKey& key, const model::AppModel& model) {
     switch (key.kind) {
-        case Kind::home: return QString::fromUtf8("Acasă");
-        case Kind::settings: return QString::fromUtf8("Setări");
-        case Kind::projects: return QString::fromUtf8("Proiecte");
-        case Kind::profiles: return QString::fromUtf8("Profiluri AI");
-        case Kind::library: return QString::fromUtf8("Biblioteca de cataloage");
+        case Kind::home: return kit::localized("Acasă");
+        case Kind::settings: return kit::localized("Setări");
+        case Kind::projects: return kit::localized("Proiecte");
+        case Kind::profiles: return kit::localized("Profiluri AI");
+        case Kind::library: return kit::localized("Biblioteca de cataloage");
         case Kind::project:
         case Kind::reedit:
             if (const Project* p = findProject(model, *key.id)) return QString::fromStdString(p->name);
             break;
         case Kind::profile:
-            if (!key.id) return QString::fromUtf8("Profiluri AI");
+            if (!key.id) return kit::localized("Profiluri AI");
             if (const Profile* p = findProfile(model, *key.id)) return QString::fromStdString(p->name);
             break;
     }
@@ -402,7 +403,9 @@ void ContentView::onError() {
     if (!error) return;
     // Cleared at once, so the same text reported again is a change and shows again.
     model_.setError(std::nullopt);
-    waitingErrors_.push_back(QString::fromStdString(*error));
+    // A sentence the translation knows (the core's and the model's fixed errors) shows in the
+    // interface's language; any other text shows as it came.
+    waitingErrors_.push_back(kit::localizedMessage(QString::fromStdString(*error)));
     // Errors arriving while one is shown wait their turn: one alert at a time, each over the window.
     if (!showingErrors_ && waitingErrors_.size() == 1) QTimer::singleShot(0, this, [this] { showWaitingErrors(); });
 }
@@ -420,9 +423,9 @@ void ContentView::showWaitingErrors() {
 }
 
 void ContentView::presentError(const QString& text) {
-    kit::CenteredAlert alert(QString::fromUtf8("Eroare"), text, window());
-    alert.addChoice(QString::fromUtf8("Închide"));
-    alert.addChoice(QString::fromUtf8("Copiază"));
+    kit::CenteredAlert alert(kit::localized("Eroare"), text, window());
+    alert.addChoice(kit::localized("Închide"));
+    alert.addChoice(kit::localized("Copiază"));
     const int answer = alertRunner_ ? alertRunner_(alert) : alert.runCentered();
     if (answer == kit::CenteredAlert::firstButton + 1) {
         QClipboard* clipboard = QGuiApplication::clipboard();

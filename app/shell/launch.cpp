@@ -1,13 +1,19 @@
 #include "app/shell/launch.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "app/kit/app_style.h"
+#include "app/kit/dialogs.h"
 #include "app/kit/fonts.h"
+#include "app/kit/localization.h"
 #include "app/kit/palette.h"
+#include "app/platform/portal_file_chooser.h"
 
 namespace orvane::shell {
 
@@ -42,6 +48,21 @@ void prepareSettings(Defaults& defaults) {
     migrateSettings(defaults);
 }
 
+void useDesktopFileChooser() {
+    auto portal = std::make_shared<platform::PortalFileChooser>();
+    kit::setNativeFileChooser([portal](const kit::FileRequest& r, QWidget* parent) {
+        using Kind = platform::PortalFileChooser::Kind;
+        const Kind kind = r.kind == kit::FileRequest::Kind::openFolder ? Kind::openFolder
+                          : r.kind == kit::FileRequest::Kind::saveFile ? Kind::saveFile
+                                                                       : Kind::openFiles;
+        // The chooser stays above the window that asked, where the windowing system lets it say which.
+        QString parentWindow;
+        if (parent && QGuiApplication::platformName() == QLatin1String("xcb"))
+            parentWindow = QStringLiteral("x11:%1").arg(parent->window()->winId(), 0, 16);
+        return portal->choose({kind, r.title, r.extensions, r.multiple, r.folder, r.suggestedName, parentWindow});
+    });
+}
+
 bool displayAvailable() {
     for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         if (!qEnvironmentVariableIsEmpty(variable)) return true;
@@ -54,8 +75,8 @@ void reportStartupFailure(const QString& cause, const kit::AlertRunner& runner) 
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     kit::installUiFont();
     kit::installApplicationStyle();
-    kit::CenteredAlert alert(QString::fromUtf8(startupFailureTitle), cause);
-    alert.addChoice(QString::fromUtf8("Închide"));
+    kit::CenteredAlert alert(kit::localized(startupFailureTitle), cause);
+    alert.addChoice(kit::localized("Închide"));
     if (runner)
         runner(alert);
     else

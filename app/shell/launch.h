@@ -19,6 +19,10 @@ void migrateSettings(Defaults& defaults);
 // Both of the above, in launch order.
 void prepareSettings(Defaults& defaults);
 
+// The dialog service asks the desktop's own file chooser (the XDG desktop portal's) first, from now on;
+// where the session has none, Qt's panel shows.
+void useDesktopFileChooser();
+
 // Whether a windowing system can be reached: a Qt platform chosen by name, or an X11 or Wayland display.
 bool displayAvailable();
 
@@ -26,6 +30,6 @@ bool displayAvailable();
 // its widgets (a display), the kit alert "Vendrel nu poate porni" with the cause and "Închide".
 // `runner` replaces running the alert (tests). The caller then exits with status 1.
 void reportStartupFailure(const QString& cause, const kit::AlertRunner& runner = {});
-inline constexpr const char* startupFailureTitle = "Vendrel nu poate porni";
+inline constexpr const char* startupFailureTitle = QT_TRID_NOOP("Vendrel nu poate porni");
 
 }  // namespace orvane::shell

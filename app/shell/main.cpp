@@ -8,6 +8,7 @@
 
 #include "app/kit/app_style.h"
 #include "app/kit/fonts.h"
+#include "app/kit/localization.h"
 #include "app/model/app_model.h"
 #include "app/model/qt_main_executor.h"
 #include "app/model/relaunch.h"
@@ -31,13 +32,14 @@ namespace {
 // else is reported on standard error.
 int runWithoutDisplay(int argc, char** argv) {
     QCoreApplication core(argc, argv);
+    kit::installInterfaceLanguage(kit::interfaceLanguageFor(userDefaults()->textValue("language")));
     shell::SingleInstance instance(Store::root(), shell::SingleInstance::defaultServerName(Store::root()));
     switch (instance.start()) {
         case shell::SingleInstance::Outcome::handedOver: return 0;
         case shell::SingleInstance::Outcome::failed: shell::reportStartupFailure(instance.errorText()); return 1;
         case shell::SingleInstance::Outcome::primary: break;
     }
-    shell::reportStartupFailure(QString::fromUtf8(
+    shell::reportStartupFailure(kit::localized(
         "Nu există niciun ecran pe care să se deschidă fereastra (DISPLAY și WAYLAND_DISPLAY lipsesc)."));
     return 1;
 }
@@ -54,6 +56,9 @@ int main(int argc, char** argv) {
     // data (or asks for the single instance) before it has gone.
     if (const auto previous = model::previousInstance(QCoreApplication::arguments()))
         model::waitForPreviousInstance(*previous);
+    // The interface's language, read once: choosing another one in the settings takes effect at the next
+    // start. Read before anything can fail, so a start-up alert speaks it too.
+    kit::installInterfaceLanguage(kit::interfaceLanguageFor(userDefaults()->textValue("language")));
 
     shell::SingleInstance instance(Store::root(), shell::SingleInstance::defaultServerName(Store::root()));
     switch (instance.start()) {
@@ -77,6 +82,7 @@ int main(int argc, char** argv) {
     // Alerts, menus, fields, scroll bars, selections and tooltips in the kit's look, following the
     // appearance and the accent from now on.
     kit::installApplicationStyle();
+    shell::useDesktopFileChooser();
 
     model::AppModel model(std::make_shared<model::QtMainExecutor>(), defaults,
                           std::make_unique<platform::DBusKeepAwake>());

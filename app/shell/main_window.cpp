@@ -13,6 +13,7 @@
 
 #include "app/kit/centered_alert.h"
 #include "app/kit/dialogs.h"
+#include "app/kit/localization.h"
 #include "app/kit/palette.h"
 #include "app/shell/content_view.h"
 #include "app/shell/quit_controller.h"
@@ -30,12 +31,12 @@ MainWindow::MainWindow(model::AppModel& model, model::Router& router, QuitContro
     content_ = new ContentView(model, router, this);
     layout->addWidget(content_);
 
-    showAction_ = new QAction(QString::fromUtf8(showCommandTitle), this);
+    showAction_ = new QAction(kit::localized(showCommandTitle), this);
     showAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     showAction_->setShortcutContext(Qt::ApplicationShortcut);
     connect(showAction_, &QAction::triggered, this, &MainWindow::showMainWindow);
     addAction(showAction_);
-    quitAction_ = new QAction(QString::fromUtf8("Ieși"), this);
+    quitAction_ = new QAction(kit::localized("Ieși"), this);
     quitAction_->setShortcut(QKeySequence::Quit);
     quitAction_->setShortcutContext(Qt::ApplicationShortcut);
     connect(quitAction_, &QAction::triggered, &quit_, &QuitController::requestQuit);
@@ -173,7 +174,7 @@ model::AppModel::AlertPresenter deliveryQuestions(QWidget* window) {
     QPointer<QWidget> over(window);
     return [over](const std::string& title, const std::string& message, const std::string& confirmTitle) {
         kit::CenteredAlert alert(QString::fromStdString(title), QString::fromStdString(message), over.data());
-        alert.addCancelChoice(QStringLiteral("Anulează"));
+        alert.addCancelChoice(kit::localized("Anulează"));
         alert.addChoice(QString::fromStdString(confirmTitle));
         return kit::dialogs().run(alert) == kit::CenteredAlert::firstButton + 1;
     };

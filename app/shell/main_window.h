@@ -27,7 +27,7 @@ public:
     static constexpr const char* sizedKey = "window.sizedV1";
     // The place and size as last left: "x,y,width,height", then ",maximized" when it was.
     static constexpr const char* frameKey = "window.frame";
-    static constexpr const char* showCommandTitle = "Arată fereastra principală";
+    static constexpr const char* showCommandTitle = QT_TRID_NOOP("Arată fereastra principală");
 
     // `canReopen` tells whether a later launch could reach this process again.
     MainWindow(model::AppModel& model, model::Router& router, QuitController& quit, std::function<bool()> canReopen,

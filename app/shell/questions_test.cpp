@@ -41,6 +41,7 @@
 #include "app/shell/content_view.h"
 #include "app/shell/main_window.h"
 #include "app/shell/quit_controller.h"
+#include "app/testing/interface_language.h"
 #include "app/testing/no_keep_awake.h"
 #include "core/catalog/catalog_backups.h"
 #include "core/store/store.h"
@@ -563,6 +564,25 @@ TEST(LeavingAProfile, discardingKeepsTheStoredTuningAndNothingUnsavedAsksNothing
     w.go(Route::profile(w.profile.id));
     ASSERT_NE(w.pageOf<profiles::ProfileDetailPage>(), nullptr);
     EXPECT_DOUBLE_EQ(w.pageOf<profiles::ProfileDetailPage>()->tuningEditor()->model().working().exposure, before);
+}
+
+// In the English interface the question, the profile's name inside it, and its choices read in English;
+// "Don't save" still discards.
+TEST(LeavingAProfile, theQuestionReadsInTheInterfacesLanguage) {
+    const orvane::testing::InterfaceLanguageScope english(kit::InterfaceLanguage::english);
+    World w;
+    w.go(Route::profile(w.profile.id));
+    const double before = storedExposure(w);
+    tune(w);
+    AlertAnswerer answerer;
+    answerer.choice = QString::fromUtf8("Don't save");
+    click(w.rail()->row(rail::NavItem::settings));
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(answerer.seen[0].title, QString::fromUtf8("Save the tuning of the profile “Stil cald”?"));
+    EXPECT_EQ(answerer.seen[0].informative, "The tuning's unsaved changes are lost unless you save them.");
+    EXPECT_EQ(answerer.seen[0].choices, (QStringList{"Save", "Don't save", "Keep editing"}));
+    EXPECT_EQ(w.router->route(), Route::settings());
+    EXPECT_DOUBLE_EQ(storedExposure(w), before);
 }
 
 // Errors reported together (the saves of one quit failing, say) come one alert at a time, each over

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/kit/localization.h"
+
 namespace fs = std::filesystem;
 
 namespace orvane::shell {
@@ -60,7 +62,7 @@ bool SingleInstance::prepareSocketFolder() {
     const fs::path folder = socket.parent_path();
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         const int error = errno;
-        error_ = QStringLiteral("Dosarul %1 nu poate fi creat: %2").arg(quoted(folder), systemMessage(error));
+        error_ = kit::localized("Dosarul %1 nu poate fi creat: %2").arg(quoted(folder), systemMessage(error));
         return false;
     }
     if (isPrivateFolder(folder)) return true;
@@ -69,7 +71,7 @@ bool SingleInstance::prepareSocketFolder() {
     if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
         ::chmod(folder.c_str(), 0700) == 0 && isPrivateFolder(folder))
         return true;
-    error_ = QStringLiteral("Dosarul %1 nu este privat; fereastra nu va putea fi readusă de o nouă lansare.")
+    error_ = kit::localized("Dosarul %1 nu este privat; fereastra nu va putea fi readusă de o nouă lansare.")
                  .arg(quoted(folder));
     return false;
 }
@@ -77,19 +79,19 @@ bool SingleInstance::prepareSocketFolder() {
 SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds patience) {
     std::error_code ec;
     if (fs::exists(dataDir_, ec) && !fs::is_directory(dataDir_, ec)) {
-        error_ = QStringLiteral("Dosarul de date %1 nu este un dosar.").arg(quoted(dataDir_));
+        error_ = kit::localized("Dosarul de date %1 nu este un dosar.").arg(quoted(dataDir_));
         return Outcome::failed;
     }
     fs::create_directories(dataDir_, ec);
     if (ec || !fs::is_directory(dataDir_, ec)) {
-        error_ = QStringLiteral("Dosarul de date %1 nu poate fi creat: %2")
+        error_ = kit::localized("Dosarul de date %1 nu poate fi creat: %2")
                      .arg(quoted(dataDir_), QString::fromStdString(ec.message()));
         return Outcome::failed;
     }
     // The real cause first: an unreadable folder is not a problem of the lock file inside it.
     if (::access(dataDir_.c_str(), R_OK | W_OK | X_OK) != 0) {
         const int error = errno;
-        error_ = QStringLiteral("Dosarul de date %1 nu poate fi citit sau scris: %2")
+        error_ = kit::localized("Dosarul de date %1 nu poate fi citit sau scris: %2")
                      .arg(quoted(dataDir_), systemMessage(error));
         return Outcome::failed;
     }
@@ -108,16 +110,16 @@ SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds patience
     }
     if (lock_->error() != QLockFile::LockFailedError) {
         const fs::path lockFile = dataDir_ / "instance.lock";
-        error_ = QStringLiteral("Fișierul de blocare %1 nu poate fi scris: %2")
-                     .arg(quoted(lockFile),
-                          lock_->error() == QLockFile::PermissionError ? systemMessage(EACCES)
-                                                                       : QStringLiteral("eroare necunoscută"));
+        error_ = kit::localized("Fișierul de blocare %1 nu poate fi scris: %2")
+                     .arg(quoted(lockFile), lock_->error() == QLockFile::PermissionError
+                                                ? systemMessage(EACCES)
+                                                : kit::localized("eroare necunoscută"));
         lock_.reset();
         return Outcome::failed;
     }
     lock_.reset();
     if (handOver(patience)) return Outcome::handedOver;
-    error_ = QStringLiteral("Vendrel rulează deja, dar nu răspunde.");
+    error_ = kit::localized("Vendrel rulează deja, dar nu răspunde.");
     return Outcome::failed;
 }
 

@@ -1,6 +1,7 @@
 // The main of the test executables of the non-visual folders: GoogleTest with one QCoreApplication,
 // made only when tests run, so no display and no widget library are needed.
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@ public:
         // Tests never read or write the user's settings file.
         orvane::setUserDefaults(std::make_shared<orvane::FileDefaults>());
         app_ = std::make_unique<QCoreApplication>(qtArgc, qtArgv);
+        // Dates, numbers and durations as in the Romanian interface, whatever the machine's locale.
+        QLocale::setDefault(QLocale(QLocale::Romanian, QLocale::Romania));
     }
     void TearDown() override { app_.reset(); }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/kit/localization.h"
 #include "app/kit/motion.h"
 #include "core/base/defaults.h"
 
@@ -23,6 +24,9 @@ public:
         // Every state change lands at once; a test that wants motion turns it back on.
         orvane::kit::setAnimationsEnabled(false);
         app_ = std::make_unique<QApplication>(qtArgc, qtArgv);
+        // The Romanian interface, as the application starts without a stored language; whatever the
+        // machine's locale. A test that wants English installs it and restores this.
+        orvane::kit::installInterfaceLanguage(orvane::kit::InterfaceLanguage::romanian);
     }
     void TearDown() override { app_.reset(); }
 

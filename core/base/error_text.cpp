@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "core/base/ui_text.h"
+
 namespace orvane {
 
 FailureCause causeOfErrno(int err) {
@@ -28,19 +30,19 @@ FailureCause causeOfErrno(int err) {
 
 std::string_view causePhrase(FailureCause cause) {
     switch (cause) {
-        case FailureCause::inUse: return "fișierul este folosit de alt program";
-        case FailureCause::diskFull: return "nu mai este loc pe disc";
-        case FailureCause::tooLarge: return "fișierul este prea mare pentru discul pe care se scrie";
-        case FailureCause::noPermission: return "nu ai permisiunea necesară";
-        case FailureCause::readOnlyDisk: return "discul poate fi doar citit";
-        case FailureCause::missing: return "fișierul sau dosarul nu există";
-        case FailureCause::notAFolder: return "o parte a căii nu este un dosar";
-        case FailureCause::damaged: return "fișierul este deteriorat";
-        case FailureCause::ioError: return "discul nu a putut fi citit sau scris";
-        case FailureCause::outOfMemory: return "nu este destulă memorie";
+        case FailureCause::inUse: return ORVANE_TEXT("fișierul este folosit de alt program");
+        case FailureCause::diskFull: return ORVANE_TEXT("nu mai este loc pe disc");
+        case FailureCause::tooLarge: return ORVANE_TEXT("fișierul este prea mare pentru discul pe care se scrie");
+        case FailureCause::noPermission: return ORVANE_TEXT("nu ai permisiunea necesară");
+        case FailureCause::readOnlyDisk: return ORVANE_TEXT("discul poate fi doar citit");
+        case FailureCause::missing: return ORVANE_TEXT("fișierul sau dosarul nu există");
+        case FailureCause::notAFolder: return ORVANE_TEXT("o parte a căii nu este un dosar");
+        case FailureCause::damaged: return ORVANE_TEXT("fișierul este deteriorat");
+        case FailureCause::ioError: return ORVANE_TEXT("discul nu a putut fi citit sau scris");
+        case FailureCause::outOfMemory: return ORVANE_TEXT("nu este destulă memorie");
         case FailureCause::other: break;
     }
-    return "a apărut o eroare de sistem";
+    return ORVANE_TEXT("a apărut o eroare de sistem");
 }
 
 std::string causeSentence(FailureCause cause) {
@@ -70,7 +72,7 @@ std::string errorText(const std::exception_ptr& error) {
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
-        return "Eroare necunoscută.";
+        return ORVANE_TEXT("Eroare necunoscută.");
     }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/base/path_text.h"
+#include "core/base/ui_text.h"
 #include "core/store/store.h"
 
 namespace orvane {
@@ -115,24 +116,25 @@ void hashAppend(Hasher& h, const CatalogStats& v) {
 // ---- CatalogError ----
 
 CatalogError CatalogError::checksum(std::string fileName) {
-    std::string message = "Copia nu corespunde originalului (SHA-256): " + fileName;
+    std::string message = ORVANE_TEXT("Copia nu corespunde originalului (SHA-256): ") + fileName;
     return CatalogError(Kind::checksum, FailureCause::other, std::move(fileName), message);
 }
 
 std::string catalogFailureText(std::string_view context, FailureCause cause) {
-    if (cause == FailureCause::other) return std::string(context) + ": nu are forma unui catalog Lightroom Classic.";
+    if (cause == FailureCause::other)
+        return std::string(context) + ": " + ORVANE_TEXT("nu are forma unui catalog Lightroom Classic") + ".";
     return withCause(context, cause);
 }
 
 CatalogError CatalogError::sqlite(std::string message, FailureCause cause) {
     logFailure("catalog: " + message);
-    const std::string text = catalogFailureText("Catalogul nu se poate citi", cause);
+    const std::string text = catalogFailureText(ORVANE_TEXT("Catalogul nu se poate citi"), cause);
     return CatalogError(Kind::sqlite, cause, std::move(message), text);
 }
 
 CatalogError CatalogError::copy(std::string message, FailureCause cause) {
     logFailure("catalog copy: " + message);
-    const std::string text = withCause("Copia catalogului nu a putut fi făcută", cause);
+    const std::string text = withCause(ORVANE_TEXT("Copia catalogului nu a putut fi făcută"), cause);
     return CatalogError(Kind::copy, cause, std::move(message), text);
 }
 

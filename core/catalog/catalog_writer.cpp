@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/base/ui_text.h"
 #include "core/base/uuid.h"
 #include "core/catalog/catalog_records.h"
 #include "core/catalog/before_settings.h"
@@ -17,30 +18,30 @@ namespace fs = std::filesystem;
 // ---- WriteError ----
 
 WriteError WriteError::notWritable(std::string message) {
-    const std::string text = "Catalogul nu se poate scrie: " + message;
+    const std::string text = std::string(ORVANE_TEXT("Catalogul nu se poate scrie")) + ": " + message;
     return WriteError(Kind::notWritable, FailureCause::other, std::move(message), text);
 }
 
 WriteError WriteError::notWritable(std::string message, FailureCause cause) {
     logFailure("catalog write: " + message);
-    const std::string text = catalogFailureText("Catalogul nu se poate scrie", cause);
+    const std::string text = catalogFailureText(ORVANE_TEXT("Catalogul nu se poate scrie"), cause);
     return WriteError(Kind::notWritable, cause, std::move(message), text);
 }
 
 WriteError WriteError::integrity(std::string message, FailureCause cause) {
     logFailure("catalog integrity check: " + message);
-    const std::string text = withCause("Verificarea catalogului a eșuat", cause);
+    const std::string text = withCause(ORVANE_TEXT("Verificarea catalogului a eșuat"), cause);
     return WriteError(Kind::integrity, cause, std::move(message), text);
 }
 
 WriteError WriteError::lightroomOpen() {
     return WriteError(Kind::lightroomOpen, FailureCause::inUse, {},
-                      "Închide Lightroom Classic înainte de a scrie în catalog.");
+                      ORVANE_TEXT("Închide Lightroom Classic înainte de a scrie în catalog."));
 }
 
 WriteError WriteError::backup(std::string message, FailureCause cause) {
     logFailure("catalog backup: " + message);
-    const std::string text = withCause("Copia de siguranță a catalogului nu a putut fi făcută", cause);
+    const std::string text = withCause(ORVANE_TEXT("Copia de siguranță a catalogului nu a putut fi făcută"), cause);
     return WriteError(Kind::backup, cause, std::move(message), text);
 }
 
@@ -158,7 +159,7 @@ void writeEdits(const Sqlite::Connection& db, const std::vector<Edit>& edits, co
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const Edit& edit = edits[i];
         if (progress && i % 25 == 0)
-            progress("Se scriu fotografiile în catalog…", 0.45 + 0.5 * static_cast<double>(i) / count);
+            progress(ORVANE_TEXT("Se scriu fotografiile în catalog…"), 0.45 + 0.5 * static_cast<double>(i) / count);
         const auto found = photos.find(edit.path);
         std::optional<std::string> text;
         if (found != photos.end()) {
@@ -202,7 +203,7 @@ Outcome apply(const std::vector<Edit>& edits, const fs::path& catalog, std::chro
               bool ignoreStaleLock, const std::set<std::string>& flagged, const Progress& progress,
               const MaskCorrections& maskCorrections) {
     if (!ignoreStaleLock && isLocked(catalog)) throw WriteError::lightroomOpen();
-    if (progress) progress("Se face copia de siguranță a catalogului…", 0.35);
+    if (progress) progress(ORVANE_TEXT("Se face copia de siguranță a catalogului…"), 0.35);
     Outcome outcome;
 
     Sqlite::Connection db;

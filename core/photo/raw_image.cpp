@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "core/base/ui_text.h"
 #include "core/photo/dng_header.h"
 #include "core/photo/libraw_support.h"
 #include "core/photo/smart_preview.h"
@@ -77,17 +78,19 @@ std::string RawError::details() const { return "LibRaw " + std::to_string(code_)
 const char* RawError::sentence(Cause cause) {
     switch (cause) {
         case Cause::notRaw:
-            return "Fișierul nu este o fotografie RAW, ci alt tip de fișier (de exemplu, un JPEG cu nume de fișier RAW).";
-        case Cause::damaged: return "Fișierul RAW este incomplet sau deteriorat.";
+            return ORVANE_TEXT(
+                "Fișierul nu este o fotografie RAW, ci alt tip de fișier (de exemplu, un JPEG cu nume de fișier RAW).");
+        case Cause::damaged: return ORVANE_TEXT("Fișierul RAW este incomplet sau deteriorat.");
         case Cause::unsupportedFormat:
-            return "Formatul acestui fișier RAW nu poate fi citit de această versiune a aplicației.";
+            return ORVANE_TEXT("Formatul acestui fișier RAW nu poate fi citit de această versiune a aplicației.");
         case Cause::noImageData:
-            return "Imaginea decodată nu are semnal (toți pixelii sunt negri): fișierul nu conține date de imagine";
-        case Cause::unreadable: return "Fișierul nu există sau nu poate fi citit.";
-        case Cause::outOfMemory: return "Nu este destulă memorie pentru a decoda fotografia.";
+            return ORVANE_TEXT(
+                "Imaginea decodată nu are semnal (toți pixelii sunt negri): fișierul nu conține date de imagine");
+        case Cause::unreadable: return ORVANE_TEXT("Fișierul nu există sau nu poate fi citit.");
+        case Cause::outOfMemory: return ORVANE_TEXT("Nu este destulă memorie pentru a decoda fotografia.");
         case Cause::failed: break;
     }
-    return "Fotografia nu a putut fi decodată.";
+    return ORVANE_TEXT("Fotografia nu a putut fi decodată.");
 }
 
 RawError RawError::fromLibRaw(int code) {

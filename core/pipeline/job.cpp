@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/base/error_text.h"
+#include "core/base/ui_text.h"
 #include "core/store/store.h"
 #include "core/vision/straighten.h"
 #include "core/vision/subject_detector.h"
@@ -227,7 +228,7 @@ void Job::apply(std::size_t index, PhotoOutcome& outcome) {
     } else if (!isFinite(outcome.value())) {
         // Stored, such a value would make every later save of the project fail.
         photo.status = PhotoItem::Status::failed;
-        photo.error = "Rezultatul calculat pentru fotografie nu este valid.";
+        photo.error = ORVANE_TEXT("Rezultatul calculat pentru fotografie nu este valid.");
     } else {
         const PhotoResult& r = outcome.value();
         photo.exposure = r.exposure;

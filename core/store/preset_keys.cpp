@@ -1,13 +1,16 @@
 #include "core/store/preset_keys.h"
 
+#include "core/base/ui_text.h"
+
 namespace orvane {
 
 const std::vector<PresetKeys::Entry>& PresetKeys::all() {
     static const std::vector<Entry> table = {
-        {"Contrast", "Contrast2012"}, {"Lumini", "Highlights2012"},      {"Umbre", "Shadows2012"},
-        {"Albe", "Whites2012"},       {"Negre", "Blacks2012"},           {"Textură", "Texture"},
-        {"Claritate", "Clarity2012"}, {"Eliminare ceață", "Dehaze"},     {"Vibranță", "Vibrance"},
-        {"Saturație", "Saturation"},
+        {ORVANE_TEXT("Contrast"), "Contrast2012"}, {ORVANE_TEXT("Lumini"), "Highlights2012"},
+        {ORVANE_TEXT("Umbre"), "Shadows2012"},     {ORVANE_TEXT("Albe"), "Whites2012"},
+        {ORVANE_TEXT("Negre"), "Blacks2012"},      {ORVANE_TEXT("Textură"), "Texture"},
+        {ORVANE_TEXT("Claritate"), "Clarity2012"}, {ORVANE_TEXT("Eliminare ceață"), "Dehaze"},
+        {ORVANE_TEXT("Vibranță"), "Vibrance"},     {ORVANE_TEXT("Saturație"), "Saturation"},
     };
     return table;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "core/base/ui_text.h"
 #include "core/style/model_error.h"
 
 // XGBoost runs OpenMP loops (loading a model, building a matrix) before its own thread setting applies.
@@ -125,7 +126,7 @@ Booster Booster::train(const std::vector<float>& matrix, std::size_t rows, std::
                        const std::vector<std::string>& featureNames, const std::function<void()>& beforeRound) {
     quietOnce();
     if (rows == 0 || matrix.size() != rows * cols || labels.size() != rows) {
-        throw ModelError(ModelError::Code::train, "Nu există date de antrenare pentru model.");
+        throw ModelError(ModelError::Code::train, ORVANE_TEXT("Nu există date de antrenare pentru model."));
     }
     OneOpenMpThread one;
     Matrix m;

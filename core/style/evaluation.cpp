@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "core/base/ui_text.h"
 #include "core/style/model.h"
 #include "core/style/model_error.h"
 #include "core/style/model_training.h"
@@ -140,8 +141,9 @@ Evaluation evaluate(const Events& events, const std::function<void(int, int)>& p
             const Sample& s = test[i];
             const double mired = miredPred[i];
             if (mired <= 0) {
-                throw ModelError(ModelError::Code::invalidPrediction,
-                                 "Modelul de temperatură a dat o valoare care nu se poate folosi la evaluare.");
+                throw ModelError(
+                    ModelError::Code::invalidPrediction,
+                    ORVANE_TEXT("Modelul de temperatură a dat o valoare care nu se poate folosi la evaluare."));
             }
             expErrors.push_back(std::fabs(static_cast<double>(expPred[i]) - s.exposure));
             tempErrors.push_back(std::fabs(miredToKelvin(mired) - s.temperature));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/base/ui_text.h"
 #include "core/style/model.h"
 #include "core/style/model_error.h"
 #include "core/style/model_storage.h"
@@ -74,13 +75,13 @@ Prediction Predictor::predict(const std::vector<double>& features, std::optional
     const auto row = input(features);
     const double exposure = exp_->predict(row);
     if (!std::isfinite(exposure)) {
-        throw ModelError(ModelError::Code::invalidPrediction, "Modelul a prezis o expunere nevalidă.");
+        throw ModelError(ModelError::Code::invalidPrediction, ORVANE_TEXT("Modelul a prezis o expunere nevalidă."));
     }
     if (followsAsShot() && asShotKelvin && std::isfinite(*asShotKelvin) && *asShotKelvin > 0)
         return Prediction{exposure, *asShotKelvin};
     const double mired = mired_->predict(row);
     if (!std::isfinite(mired) || mired <= 0) {
-        throw ModelError(ModelError::Code::invalidPrediction, "Modelul a prezis o temperatură nevalidă.");
+        throw ModelError(ModelError::Code::invalidPrediction, ORVANE_TEXT("Modelul a prezis o temperatură nevalidă."));
     }
     return Prediction{exposure, Model::miredToKelvin(mired)};
 }

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <unordered_set>
 
+#include "core/base/ui_text.h"
 #include "core/store/store.h"
 #include "core/style/model.h"
 #include "core/style/model_training.h"
@@ -12,7 +13,8 @@
 namespace orvane {
 
 NoEligiblePhotosError::NoEligiblePhotosError()
-    : std::runtime_error("Niciun catalog ales nu are fotografii eligibile (editate, cu RAW sau Smart Preview).") {}
+    : std::runtime_error(
+          ORVANE_TEXT("Niciun catalog ales nu are fotografii eligibile (editate, cu RAW sau Smart Preview).")) {}
 
 std::string ProfileBuilder::eventName(const std::string& name, const Model::Events& taken) {
     auto isTaken = [&](const std::string& candidate) {

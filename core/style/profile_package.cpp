@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/base/ui_text.h"
 #include "core/base/uuid.h"
 #include "core/base/zip_extract.h"
 #include "core/store/store.h"
@@ -19,7 +20,8 @@ namespace orvane {
 namespace fs = std::filesystem;
 
 PackageError::PackageError(Code code)
-    : std::runtime_error(code == Code::archiveFailed ? "Arhivarea a eșuat." : "Fișierul nu este un profil Vendrel."),
+    : std::runtime_error(code == Code::archiveFailed ? ORVANE_TEXT("Arhivarea a eșuat.")
+                                                     : ORVANE_TEXT("Fișierul nu este un profil Vendrel.")),
       code_(code) {}
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "core/base/atomic_file.h"
 #include "core/base/numbers.h"
+#include "core/base/ui_text.h"
 #include "core/base/uuid.h"
 #include "core/catalog/catalog.h"
 #include "core/style/model.h"
@@ -49,9 +50,9 @@ std::string escaped(const std::string& name) {
 }  // namespace
 
 BuildError::BuildError(Code code)
-    : std::runtime_error(
+    : std::runtime_error(ORVANE_TEXT(
           "Cataloagele alese au prea puține fotografii editate pentru a crea un preset (minim 20). Încarcă un preset "
-          "sau adaugă cataloage."),
+          "sau adaugă cataloage.")),
       code_(code) {}
 
 fs::path build(const std::vector<TrainingCatalog>& catalogs, const std::string& name) {

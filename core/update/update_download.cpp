@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/base/error_text.h"
+#include "core/base/ui_text.h"
 #include "core/update/update_safety.h"
 
 namespace orvane {
@@ -214,9 +215,11 @@ TransportError::TransportError(int curlCode, std::string details)
 const char* TransportError::sentence(int curlCode) {
     switch (curlCode) {
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY: return "Serverul nu a putut fi găsit; verifică legătura la internet.";
-        case CURLE_COULDNT_CONNECT: return "Serverul nu poate fi contactat; verifică legătura la internet.";
-        case CURLE_OPERATION_TIMEDOUT: return "Serverul nu a răspuns sau a trimis datele prea încet.";
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return ORVANE_TEXT("Serverul nu a putut fi găsit; verifică legătura la internet.");
+        case CURLE_COULDNT_CONNECT:
+            return ORVANE_TEXT("Serverul nu poate fi contactat; verifică legătura la internet.");
+        case CURLE_OPERATION_TIMEDOUT: return ORVANE_TEXT("Serverul nu a răspuns sau a trimis datele prea încet.");
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CACERT_BADFILE:
@@ -225,16 +228,16 @@ const char* TransportError::sentence(int curlCode) {
         case CURLE_SSL_ISSUER_ERROR:
         case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
         case CURLE_SSL_INVALIDCERTSTATUS:
-        case CURLE_USE_SSL_FAILED: return "Conexiunea securizată cu serverul nu a putut fi verificată.";
+        case CURLE_USE_SSL_FAILED: return ORVANE_TEXT("Conexiunea securizată cu serverul nu a putut fi verificată.");
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
         case CURLE_PARTIAL_FILE:
         case CURLE_GOT_NOTHING:
         case CURLE_HTTP2:
-        case CURLE_HTTP2_STREAM: return "Legătura cu serverul s-a întrerupt.";
-        case CURLE_OUT_OF_MEMORY: return "Nu este destulă memorie.";
-        case CURLE_WRITE_ERROR: return "Datele primite nu au putut fi scrise pe disc.";
-        default: return "Schimbul de date cu serverul a eșuat.";
+        case CURLE_HTTP2_STREAM: return ORVANE_TEXT("Legătura cu serverul s-a întrerupt.");
+        case CURLE_OUT_OF_MEMORY: return ORVANE_TEXT("Nu este destulă memorie.");
+        case CURLE_WRITE_ERROR: return ORVANE_TEXT("Datele primite nu au putut fi scrise pe disc.");
+        default: return ORVANE_TEXT("Schimbul de date cu serverul a eșuat.");
     }
 }
 

@@ -14,19 +14,22 @@
 #include <memory>
 #include <system_error>
 
+#include "core/base/ui_text.h"
+
 namespace orvane {
 
 namespace fs = std::filesystem;
 
 std::string_view UpdateSafety::description(Failure failure) {
     switch (failure) {
-    case Failure::insecureURL: return "Actualizările se descarcă numai prin HTTPS.";
-    case Failure::invalidResponse: return "Serverul de actualizări nu a returnat un răspuns HTTPS valid.";
+    case Failure::insecureURL: return ORVANE_TEXT("Actualizările se descarcă numai prin HTTPS.");
+    case Failure::invalidResponse:
+        return ORVANE_TEXT("Serverul de actualizări nu a returnat un răspuns HTTPS valid.");
     case Failure::untrustedSigner:
-        return "Actualizarea trebuie semnată de aceeași echipă de dezvoltatori ca aplicația instalată. "
-               "Buildurile ad-hoc se instalează manual, din managerul de fișiere.";
+        return ORVANE_TEXT("Actualizarea trebuie semnată de aceeași echipă de dezvoltatori ca aplicația instalată. "
+                           "Buildurile ad-hoc se instalează manual, din managerul de fișiere.");
     case Failure::invalidLayout:
-        return "Noua aplicație trebuie pregătită separat, pe același volum cu aplicația instalată.";
+        return ORVANE_TEXT("Noua aplicație trebuie pregătită separat, pe același volum cu aplicația instalată.");
     }
     return {};
 }

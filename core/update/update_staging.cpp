@@ -20,6 +20,7 @@
 #include "core/base/atomic_file.h"
 #include "core/base/error_text.h"
 #include "core/base/process_control.h"
+#include "core/base/ui_text.h"
 #include "core/base/uuid.h"
 #include "core/base/zip_extract.h"
 #include "core/update/update_safety.h"
@@ -29,9 +30,9 @@ namespace orvane {
 namespace fs = std::filesystem;
 
 StagingError::StagingError(Code code)
-    : std::runtime_error(code == Code::notAVersion     ? "Nu este o versiune Vendrel."
-                         : code == Code::noApplication ? "Nu există nicio aplicație în arhivă."
-                                                       : "Arhiva actualizării nu poate fi folosită."),
+    : std::runtime_error(code == Code::notAVersion     ? ORVANE_TEXT("Nu este o versiune Vendrel.")
+                         : code == Code::noApplication ? ORVANE_TEXT("Nu există nicio aplicație în arhivă.")
+                                                       : ORVANE_TEXT("Arhiva actualizării nu poate fi folosită.")),
       code_(code) {}
 
 namespace UpdateStaging {
@@ -194,9 +195,9 @@ Feed decodeFeed(std::string_view body) {
     try {
         j = nlohmann::json::parse(body);
     } catch (const std::exception&) {
-        throw FeedError("Documentul de actualizări nu este JSON valid.");
+        throw FeedError(ORVANE_TEXT("Documentul de actualizări nu este JSON valid."));
     }
-    if (!j.is_object()) throw FeedError("Documentul de actualizări nu este un obiect JSON.");
+    if (!j.is_object()) throw FeedError(ORVANE_TEXT("Documentul de actualizări nu este un obiect JSON."));
     auto text = [&](const char* key, bool required) -> std::optional<std::string> {
         const auto it = j.find(key);
         if (it == j.end() || (!required && it->is_null())) {
@@ -413,7 +414,7 @@ void startHelper(const fs::path& helper, pid_t application, const fs::path& stag
     } catch (const std::system_error& e) {
         // The system's text (English, with the path) is for the log; the user reads the cause.
         logFailure(e.what());
-        throw std::runtime_error(withCause("Programul de actualizare nu poate porni", causeOfErrno(e.code().value())));
+        throw std::runtime_error(withCause(ORVANE_TEXT("Programul de actualizare nu poate porni"), causeOfErrno(e.code().value())));
     }
 }
 

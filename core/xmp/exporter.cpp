@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/base/error_text.h"
+#include "core/base/ui_text.h"
 #include "core/masks/teeth_mask.h"
 #include "core/photo/as_shot_wb.h"
 #include "core/xmp/xmp_writer.h"
@@ -168,7 +169,7 @@ CatalogWriter::Outcome writeToCatalog(const Project& project, const DevelopPrese
         if (!exported(photo)) continue;
         const std::size_t i = edits.size();
         if (i % 25 == 0 && progress)
-            progress("Se pregătesc setările fotografiilor…",
+            progress(ORVANE_TEXT("Se pregătesc setările fotografiilor…"),
                      0.05 + 0.3 * static_cast<double>(i) / static_cast<double>(total));
         edits.push_back(forPhoto(photo, [&] {
             auto v = finalValues(project, photo, preset, deltas, true);
