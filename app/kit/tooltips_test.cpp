@@ -27,7 +27,34 @@ TEST(TipRules, wrapFromSixtyOneUserPerceivedCharacters) {
     EXPECT_EQ(tipBubbleSize(sixtyOne, 280.0).width(), 280.0);
     EXPECT_GT(tipBubbleSize(sixtyOne, 280.0).height(), tipBubbleSize("Închide", std::nullopt).height());
     EXPECT_LT(tipBubbleSize("Închide", std::nullopt).width(), 100.0);
+    // A line longer than the widest bubble wraps there, a path without spaces too, so all of it shows.
+    const double oneLine = tipBubbleSize("Închide", std::nullopt).height();
     EXPECT_EQ(tipBubbleSize(QString(200, u'm'), std::nullopt).width(), 360.0);
+    EXPECT_GT(tipBubbleSize(QString(200, u'm'), std::nullopt).height(), 2 * oneLine);
+    const QString title = QString::fromUtf8("Nunta Ioanei și a lui Andrei, Sinaia, castelul Peleș, petrecerea de seară");
+    EXPECT_EQ(tipBubbleSize(title, std::nullopt).width(), 360.0);
+    EXPECT_GT(tipBubbleSize(title, std::nullopt).height(), oneLine);
+}
+
+TEST(TipRules, bubblesStayInsideTheWindowOnEverySide) {
+    const QRectF window(0, 0, 1000, 600);
+    struct Row {
+        const char* name;
+        QRectF anchor;
+        QSizeF bubble;
+        QPointF origin;  // where the bubble's own rule puts it
+        QPointF expected;
+    };
+    const Row rows[] = {
+        {"a label tip over a title at the top goes under it", QRectF(300, 10, 200, 24), {200, 30}, {300, -26}, {300, 40}},
+        {"a tip under a view at the bottom goes over it", QRectF(300, 570, 100, 20), {200, 40}, {250, 596}, {250, 524}},
+        {"too tall for either side: moved in from the bottom", QRectF(300, 250, 100, 100), {200, 300}, {250, 356}, {250, 292}},
+        {"past the right edge", QRectF(950, 60, 20, 20), {200, 30}, {860, 86}, {792, 86}},
+        {"past the left edge, drawn in place", QRectF(0, 60, 20, 20), {200, 30}, {-90, 86}, {8, 86}},
+        {"larger than the window: its top-left margin", QRectF(10, 10, 10, 10), {1100, 700}, {-500, 26}, {8, 8}},
+        {"inside already: unchanged", QRectF(400, 300, 100, 20), {200, 30}, {350, 326}, {350, 326}},
+    };
+    for (const Row& r : rows) EXPECT_EQ(keptInside(r.origin, r.bubble, r.anchor, window), r.expected) << r.name;
 }
 
 TEST(TipRules, placementExamples) {
