@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/kit/appearance.h"
@@ -171,6 +172,12 @@ ProfileDetailPage::ProfileDetailPage(model::AppModel& app, model::Router& router
     right->setStyleSheet(clear);
     auto* rightColumn = new QVBoxLayout(rightContent);
     rightColumn->setContentsMargins(0, 24, 24, 24);
+    rightColumn_ = rightColumn;
+    // The bar lies in the column's right margin while it shows, as an overlay bar would: the card keeps
+    // its width and never scrolls sideways.
+    right->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rightBar_ = right->verticalScrollBar();
+    rightBar_->installEventFilter(this);
     auto* tuningCard = new kit::Card(QString::fromUtf8("Ajustare profil"), QStringLiteral("slider.horizontal.3"));
     tuningCard->setObjectName("tuningCard");
     tuningCard->addContent(wrappingLabel(QString::fromUtf8("Corecții permanente ale profilului, adăugate automat la toate "
@@ -285,6 +292,11 @@ QWidget* ProfileDetailPage::profileCard() {
 }
 
 bool ProfileDetailPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == rightBar_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        const int margin = event->type() == QEvent::Show ? std::max(0, 24 - rightBar_->sizeHint().width()) : 24;
+        rightColumn_->setContentsMargins(0, 24, margin, 24);
+        return false;
+    }
     if (watched == name_) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             model_->revertName();
@@ -304,6 +316,20 @@ bool ProfileDetailPage::eventFilter(QObject* watched, QEvent* event) {
 void ProfileDetailPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     chooseActionsRow();
+    chooseInfoDirection();
+}
+
+void ProfileDetailPage::chooseInfoDirection() {
+    if (!left_ || !infoRow_) return;
+    // The facts and the evaluation side by side while the left column has room for both (its scroll bar
+    // counted in, so the choice does not swing as the bar comes and goes), one above the other otherwise.
+    constexpr int evaluationMinWidth = 220;
+    constexpr int columnMargins = 2 * 24, cardPadding = 2 * 16;
+    int needed = 0;
+    if (info_) needed += info_->minimumSizeHint().width();
+    if (evaluation_) needed += infoRow_->spacing() + std::max(evaluationMinWidth, evaluation_->minimumSizeHint().width());
+    const int room = left_->width() - left_->verticalScrollBar()->sizeHint().width() - columnMargins - cardPadding;
+    infoRow_->setDirection(room >= needed ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 void ProfileDetailPage::chooseActionsRow() {
@@ -402,6 +428,7 @@ void ProfileDetailPage::refreshInfo() {
         evaluation_ = new EvaluationCard(*p.evaluation, p.predictedExtras.value_or(std::vector<std::string>{}));
         infoRow_->addWidget(evaluation_, 2);
     }
+    chooseInfoDirection();
 }
 
 void ProfileDetailPage::refreshCatalogs() {

@@ -78,8 +78,10 @@ void ScoreRing::paintEvent(QPaintEvent*) {
 EvaluationCard::EvaluationCard(const Evaluation& e, const std::vector<std::string>& predictedExtras, QWidget* parent)
     : QWidget(parent), score_(scoreEvaluation(e, predictedExtras)) {
     setObjectName("evaluationCard");
+    // Centred by stretches, not by the layout's own alignment: an aligned layout takes its plain size
+    // hint and cuts the wrapped texts short of the lines they need at the card's width.
     auto* column = new QVBoxLayout(this);
-    column->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    column->addStretch(1);
     if (score_.form != EvaluationScore::Form::scored) {
         column->setContentsMargins(16, 16, 16, 16);
         column->setSpacing(4);
@@ -92,6 +94,7 @@ EvaluationCard::EvaluationCard(const Evaluation& e, const std::vector<std::strin
         auto* note = wrappingLabel(text, kit::mutedColor, true);
         note->setObjectName("evaluationNote");
         column->addWidget(note);
+        column->addStretch(1);
         return;
     }
     column->setContentsMargins(22, 16, 22, 16);
@@ -119,6 +122,7 @@ EvaluationCard::EvaluationCard(const Evaluation& e, const std::vector<std::strin
     }
     figures->addStretch(1);
     column->addLayout(figures);
+    column->addStretch(1);
 }
 
 void EvaluationCard::paintEvent(QPaintEvent*) { paintSoftFill(this); }
