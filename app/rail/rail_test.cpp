@@ -21,6 +21,7 @@
 #include "app/kit/tooltips.h"
 #include "app/model/qt_main_executor.h"
 #include "app/testing/fake_updater.h"
+#include "app/testing/layout_checks.h"
 #include "app/testing/scripted_dialogs.h"
 #include "app/testing/sheet_testing.h"
 #include "testing/concurrency.h"
@@ -431,6 +432,46 @@ TEST(RailWidget, theActivityRefreshStopsWhileTheWindowIsHidden) {
 
 // The whole rail with two running jobs, a queued one and a profile build, in both appearances: written
 // into docs/ when ORVANE_WRITE_SCREENSHOTS is set, else only rendered.
+TEST(RailWidget, inTheLowestWindowNothingOfTheRailLiesOverAnythingElse) {
+    // Six recent projects, one of them running, and a profile being built, in a rail as high as the
+    // window at its least: the recent list ends above the cards. With an update notice as well there is
+    // no room left for the list, which the rail then leaves out.
+    for (const bool update : {false, true}) {
+        std::vector<Project> projects;
+        for (const char* name : {"Nuntă Ana și Mihai", "Cununie Ioana", "Aniversare 50", "Botez Luca", "Portrete studio",
+                                 "Sesiune de logodnă la malul mării"})
+            projects.push_back(projectWith(20, 10, 0, name));
+        Screen s(1, projects);
+        s.running(s.project("Cununie Ioana"));
+        model::ProfileBuildStatus build;
+        build.profileID = Uuid::random();
+        build.name = "Nunți 2026";
+        build.phase = ProfileBuilder::Phase::evaluation(2, 5);
+        build.started = s.main->now() - std::chrono::seconds(96);
+        s.model->setProfileBuild(build);
+        if (update) s.updater.announce("0.2.0");
+        s.window->resize(238, 640);
+        s.rail->setGeometry(0, 0, 238, 640);
+        QTest::qWait(20);
+        ASSERT_EQ(s.rail->activity()->cards().size(), 2u);
+        const auto faults = orvane::testing::layoutFaults(s.rail);
+        std::string all;
+        for (const std::string& f : faults) all += "\n  " + f;
+        EXPECT_TRUE(faults.empty()) << "update " << update << all;
+        const QWidget* recent = s.rail->recent();
+        EXPECT_EQ(recent->isVisible(), !update);
+        const QWidget* card = s.rail->activity()->cards().front();
+        if (recent->isVisible()) {
+            EXPECT_LE(recent->mapTo(s.rail, QPoint(0, recent->height())).y(), card->mapTo(s.rail, QPoint(0, 0)).y());
+        }
+        // A window tall enough has room for the list again.
+        s.window->resize(238, 837);
+        s.rail->setGeometry(0, 0, 238, 837);
+        QTest::qWait(20);
+        EXPECT_TRUE(recent->isVisible()) << "update " << update;
+    }
+}
+
 TEST(RailScreenshot, wholeRailLightAndDark) {
     Project exported = projectWith(0, 40, 0, "Botez Luca");
     exported.exportedAt = ManualExecutor::defaultStart();
