@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -103,7 +104,8 @@ TEST(CenteredAlert, makesLabelsSelectableAndLeavesFieldsEditable) {
 TEST(SheetHost, sheetsAreCentredOverThePageAreaWhenTheyFitBesideTheRail) {
     EXPECT_EQ(SheetHost::sheetFrame({1200, 800}, {600, 400}), QRect(238 + (1200 - 238 - 600) / 2, 200, 600, 400));
     EXPECT_EQ(SheetHost::sheetFrame({1200, 800}, {962, 400}).x(), (1200 - 962) / 2) << "too wide for the page area";
-    EXPECT_EQ(SheetHost::sheetFrame({500, 300}, {600, 400}), QRect(0, 0, 500, 300)) << "never larger than the window";
+    EXPECT_EQ(SheetHost::sheetFrame({500, 300}, {600, 400}), QRect(0, 12, 500, 276))
+        << "never larger than the window less its margins";
 }
 
 TEST(SheetHost, aSheetOfFixedSizeIsCentredAtThatSize) {
@@ -120,6 +122,54 @@ TEST(SheetHost, aSheetOfFixedSizeIsCentredAtThatSize) {
     host->present(sheet);
     EXPECT_EQ(sheet->geometry(), SheetHost::sheetFrame(window.size(), {560, 600}));
     EXPECT_TRUE(window.rect().contains(sheet->geometry()));
+}
+
+TEST(SheetHost, aSheetIsCentredAgainWhenItsContentChangesItsSize) {
+    QWidget window;
+    window.resize(1247, 837);
+    auto* host = new SheetHost(&window);
+    window.show();
+    auto* sheet = new QWidget;
+    sheet->setFixedWidth(560);
+    auto* column = new QVBoxLayout(sheet);
+    column->addWidget(new QLabel(QStringLiteral("Cataloage găsite")));
+    host->present(sheet);
+    const int before = sheet->height();
+    auto* list = new QWidget;
+    list->setFixedHeight(300);
+    column->addWidget(list);  // "Schimbă" lists the catalogs found
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->height() > before + 250; })) << "the sheet takes its new height";
+    EXPECT_EQ(sheet->geometry(), SheetHost::sheetFrame(window.size(), sheet->size())) << "centred at its new height";
+    delete list;  // and back
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->height() == before; }));
+    EXPECT_EQ(sheet->geometry(), SheetHost::sheetFrame(window.size(), sheet->size()));
+}
+
+TEST(SheetHost, theSheetShownHasTheFocusWhereItPutItOrOnItself) {
+    QWidget window;
+    window.resize(1247, 837);
+    auto* host = new SheetHost(&window);
+    auto* page = new QLineEdit(&window);  // the page behind had the focus
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    page->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), page);
+
+    auto* plain = new QWidget;  // its keys (Return, Escape) are its own
+    new QVBoxLayout(plain);
+    plain->layout()->addWidget(new QPushButton(QStringLiteral("Am înțeles")));
+    auto* named = new QWidget;  // it gives its name field the focus as it is made
+    auto* name = new QLineEdit;
+    new QVBoxLayout(named);
+    named->layout()->addWidget(new QLabel(QStringLiteral("Nume")));
+    named->layout()->addWidget(name);
+    name->setFocus();
+    host->present(plain);
+    host->present(named);
+    EXPECT_EQ(QApplication::focusWidget(), plain);
+    host->dismiss(plain);
+    EXPECT_EQ(QApplication::focusWidget(), name);
 }
 
 TEST(SheetHost, showsOneSheetAtATimeInTheOrderTheyCame) {
