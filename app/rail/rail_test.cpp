@@ -92,6 +92,15 @@ struct Screen {
         QTest::qWait(1);
         return j;
     }
+    // Another profile in its evaluation, built for a minute and a half.
+    void building(const std::string& name) {
+        model::ProfileBuildStatus build;
+        build.profileID = Uuid::random();
+        build.name = name;
+        build.phase = ProfileBuilder::Phase::evaluation(2, 5);
+        build.started = main->now() - std::chrono::seconds(96);
+        model->setProfileBuild(build);
+    }
     void hover(QWidget* w) {
         QEnterEvent enter(QPointF(5, 5), w->mapTo(window.get(), QPointF(5, 5)), w->mapToGlobal(QPointF(5, 5)));
         QCoreApplication::sendEvent(w, &enter);
@@ -443,12 +452,7 @@ TEST(RailWidget, inTheLowestWindowNothingOfTheRailLiesOverAnythingElse) {
             projects.push_back(projectWith(20, 10, 0, name));
         Screen s(1, projects);
         s.running(s.project("Cununie Ioana"));
-        model::ProfileBuildStatus build;
-        build.profileID = Uuid::random();
-        build.name = "Nunți 2026";
-        build.phase = ProfileBuilder::Phase::evaluation(2, 5);
-        build.started = s.main->now() - std::chrono::seconds(96);
-        s.model->setProfileBuild(build);
+        s.building("Nunți 2026");
         if (update) s.updater.announce("0.2.0");
         s.window->resize(238, 640);
         s.rail->setGeometry(0, 0, 238, 640);
@@ -492,12 +496,7 @@ TEST(RailScreenshot, wholeRailLightAndDark) {
     jobs[0]->start();
     jobs[1]->start();
     s.model->setQueued({jobs[2]->project().id});
-    model::ProfileBuildStatus build;
-    build.profileID = Uuid::random();
-    build.name = "Nunți 2026";
-    build.phase = ProfileBuilder::Phase::evaluation(2, 5);
-    build.started = s.main->now() - std::chrono::seconds(96);
-    s.model->setProfileBuild(build);
+    s.building("Nunți 2026");
     s.updater.announce("0.2.0");
     s.router->setRoute(Route::project(s.project("Portrete studio").id));
     QCoreApplication::setApplicationVersion("0.1.0");

@@ -46,6 +46,16 @@
 
 namespace orvane::testing {
 
+// The page `content` shows as a `W`, or the `W` inside it (a project page's processing screen); null when
+// the page is something else.
+template <class W>
+W* pageOf(const shell::ContentView* content) {
+    QWidget* p = content->page();
+    if (!p) return nullptr;
+    if (auto* w = qobject_cast<W*>(p)) return w;
+    return p->findChild<W*>();
+}
+
 struct ScreenWorld {
     TempDir home;
     std::optional<ScopedEnv> homeEnv, dataHome;
@@ -94,10 +104,7 @@ struct ScreenWorld {
     QWidget* page() const { return content()->page(); }
     template <class W>
     W* pageOf() const {
-        QWidget* p = page();
-        if (!p) return nullptr;
-        if (auto* w = qobject_cast<W*>(p)) return w;
-        return p->findChild<W*>();
+        return orvane::testing::pageOf<W>(content());
     }
 
 private:
