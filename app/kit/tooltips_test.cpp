@@ -267,6 +267,30 @@ TEST_F(QuickTips, labelPresetShowsTheFullTextAboveAfterAFifthOfASecond) {
     EXPECT_EQ(tip->bubble()->text(), "Nuntă la Sinaia, septembrie 2024");
 }
 
+TEST_F(QuickTips, aLongPageTitlesTipShowsWholeBelowItInsideTheWindow) {
+    // A page title at the top of the window, cut by its layout: its tip would go above it, out of the
+    // window; it shows below, wrapped to the widest bubble, every word of it inside the window.
+    auto* page = new QWidget(window.get());
+    page->setGeometry(238, 0, 562, 600);
+    setTipsHosted(page, true);
+    auto* host = new TipHost(window.get());
+    auto* title = new QWidget(page);
+    title->setGeometry(24, 22, 300, 28);
+    const QString full = QString::fromUtf8("Nunta Ioanei și a lui Andrei la castelul Peleș din Sinaia, cu petrecerea de "
+                                           "seară la conac și fotografiile de grup de a doua zi");
+    QuickTip* tip = labelTip(title, full, false);
+    showWindow();
+    pointAt(title);
+    wait(200ms);
+    ASSERT_TRUE(tip->isShown());
+    ASSERT_EQ(host->tips().size(), 1u);
+    const QRectF drawn = host->bubbleRect(0);
+    EXPECT_TRUE(QRectF(window->rect()).adjusted(8, 8, -8, -8).contains(drawn)) << "inside the window";
+    EXPECT_DOUBLE_EQ(drawn.top(), 22 + 28 + 6) << "below the title";
+    EXPECT_DOUBLE_EQ(drawn.width(), tipMaxWidth);
+    EXPECT_GT(drawn.height(), tipBubbleSize("Închide", std::nullopt).height()) << "on more lines";
+}
+
 TEST_F(QuickTips, followTheLanguage) {
     auto* button = new QPushButton("x", window.get());
     button->setGeometry(10, 10, 40, 20);

@@ -53,6 +53,7 @@ TEST_P(ScreenLayout, everyPageAndSheetIsWholeAndFitsTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Looks, ScreenLayout,
                          ::testing::Values(Look{"smallestLight", {1040, 640}, false}, Look{"smallestDark", {1040, 640}, true},
+                                           Look{"narrowLight", {1100, 700}, false},
                                            Look{"defaultLight", {1247, 837}, false}, Look{"defaultDark", {1247, 837}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
