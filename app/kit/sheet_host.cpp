@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "app/kit/app_style.h"
 #include "app/kit/appearance.h"
 #include "app/kit/centered_alert.h"
 #include "app/kit/glass.h"
@@ -163,6 +164,7 @@ SheetScrollArea::SheetScrollArea(QWidget* content, QWidget* parent) : QScrollAre
     }
     setWidget(content);
     content->installEventFilter(this);
+    followContentSize(this);
 }
 
 void SheetScrollArea::setHeightRange(int least, int most) {

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "app/kit/app_style.h"
 #include "app/kit/appearance.h"
 #include "app/kit/buttons.h"
 #include "app/kit/cards.h"
@@ -138,6 +139,7 @@ ProfileDetailPage::ProfileDetailPage(model::AppModel& app, model::Router& router
     leftColumn_->setSpacing(16);
     centring->addWidget(column, 1);
     left_->setWidget(leftContent);
+    kit::followContentSize(left_);  // its cards change height as the facts and evaluation stack
     row->addWidget(left_, 1);
     // A click anywhere in the column ends the name's editing.
     left_->viewport()->installEventFilter(this);
@@ -190,6 +192,7 @@ ProfileDetailPage::ProfileDetailPage(model::AppModel& app, model::Router& router
     rightColumn->addWidget(tuningCard);
     rightColumn->addStretch(1);
     right->setWidget(rightContent);
+    kit::followContentSize(right);  // a tool group opened in the editor
     row->addWidget(right);
 
     connect(model_, &ProfileDetailModel::changed, this, &ProfileDetailPage::refresh);
@@ -329,7 +332,8 @@ void ProfileDetailPage::chooseInfoDirection() {
     if (info_) needed += info_->minimumSizeHint().width();
     if (evaluation_) needed += infoRow_->spacing() + std::max(evaluationMinWidth, evaluation_->minimumSizeHint().width());
     const int room = left_->width() - left_->verticalScrollBar()->sizeHint().width() - columnMargins - cardPadding;
-    infoRow_->setDirection(room >= needed ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    const auto direction = room >= needed ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (direction != infoRow_->direction()) infoRow_->setDirection(direction);
 }
 
 void ProfileDetailPage::chooseActionsRow() {
