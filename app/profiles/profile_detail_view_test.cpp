@@ -140,19 +140,19 @@ TEST_F(ProfileScreen, aNarrowedPageStacksTheFactsAndTheEvaluationAndStaysWhole) 
     ASSERT_TRUE(screen.infoBlock());
     auto* evaluation = screen.findChild<QWidget*>("evaluationCard");
     ASSERT_TRUE(evaluation);
+    // Whole once the layouts have settled (a change inside a column reaches it over a few turns).
     auto whole = [&](const char* when) {
+        (void)QTest::qWaitFor([&] { return orvane::testing::layoutFaults(&screen).empty(); });
         std::string all;
         for (const std::string& f : orvane::testing::layoutFaults(&screen)) all += "\n  " + f;
         EXPECT_TRUE(all.empty()) << when << all;
     };
-    QTest::qWait(20);
-    EXPECT_EQ(evaluation->y(), screen.infoBlock()->y()) << "side by side";
     whole("wide");
+    EXPECT_EQ(evaluation->y(), screen.infoBlock()->y()) << "side by side";
     window->resize(1040 - 238, 640);
     screen.resize(window->size());
-    QTest::qWait(20);
-    EXPECT_GT(evaluation->y(), screen.infoBlock()->y()) << "one above the other";
     whole("narrow");
+    EXPECT_GT(evaluation->y(), screen.infoBlock()->y()) << "one above the other";
 }
 
 TEST_F(ProfileScreen, whileThisProfileTrainsExportDeleteAndThePresetWait) {

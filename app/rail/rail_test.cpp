@@ -456,8 +456,8 @@ TEST(RailWidget, inTheLowestWindowNothingOfTheRailLiesOverAnythingElse) {
         if (update) s.updater.announce("0.2.0");
         s.window->resize(238, 640);
         s.rail->setGeometry(0, 0, 238, 640);
-        QTest::qWait(20);
         ASSERT_EQ(s.rail->activity()->cards().size(), 2u);
+        (void)QTest::qWaitFor([&] { return orvane::testing::layoutFaults(s.rail).empty(); });
         const auto faults = orvane::testing::layoutFaults(s.rail);
         std::string all;
         for (const std::string& f : faults) all += "\n  " + f;
@@ -471,8 +471,7 @@ TEST(RailWidget, inTheLowestWindowNothingOfTheRailLiesOverAnythingElse) {
         // A window tall enough has room for the list again.
         s.window->resize(238, 837);
         s.rail->setGeometry(0, 0, 238, 837);
-        QTest::qWait(20);
-        EXPECT_TRUE(recent->isVisible()) << "update " << update;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return recent->isVisible(); })) << "update " << update;
     }
 }
 

@@ -42,8 +42,10 @@ TEST_P(ScreenLayout, everyPageAndSheetIsWholeAndFitsTheWindow) {
             world.window->grab().save(QString("%1/%2-%3.png").arg(shots, look.name, QString::fromStdString(screen.name).replace(QRegularExpression("[^a-z]+"), "-")));
         const QRect room = world.content()->sheets()->rect().adjusted(0, kit::SheetHost::edgeMargin, 0,
                                                                       -kit::SheetHost::edgeMargin);
-        const auto faults =
-            orvane::testing::layoutFaults(screen.widget, screen.sheet ? std::optional<QRect>(room) : std::nullopt);
+        const std::optional<QRect> within = screen.sheet ? std::optional<QRect>(room) : std::nullopt;
+        // Checked once its layouts have settled: a change inside a column reaches it over a few turns.
+        (void)QTest::qWaitFor([&] { return orvane::testing::layoutFaults(screen.widget, within).empty(); }, 3000);
+        const auto faults = orvane::testing::layoutFaults(screen.widget, within);
         std::string all;
         for (const std::string& f : faults) all += "\n  " + f;
         EXPECT_TRUE(faults.empty()) << screen.name << ":" << all;
