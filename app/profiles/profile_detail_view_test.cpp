@@ -334,7 +334,11 @@ TEST_F(ProfileScreen, aProfileTrainedFromTheScreenShowsItsEvaluationAndKeepsARen
         backdrop.show();
         for (bool dark : {false, true}) {
             kit::Appearance::instance().setOverride(dark);
-            QTest::qWait(50);  // the page lays out again at its new size
+            // The page lays out again at its new size over a few turns.
+            QTest::qWait(50);
+            const bool settled = QTest::qWaitFor([&] { return orvane::testing::layoutFaults(&backdrop).empty(); });
+            for (const std::string& f : orvane::testing::layoutFaults(&backdrop)) ADD_FAILURE() << f;
+            EXPECT_TRUE(settled);
             const QImage image = backdrop.grab().toImage();
             EXPECT_TRUE(image.save(QString(ORVANE_SOURCE_DIR) + "/docs/profile-" + (dark ? "dark" : "light") + ".png"));
         }

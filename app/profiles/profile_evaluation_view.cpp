@@ -108,7 +108,13 @@ EvaluationCard::EvaluationCard(const Evaluation& e, const std::vector<std::strin
     caption->setLocalized(false);
     caption->setObjectName("scoreCaption");
     caption->setMaximumWidth(190);
-    column->addWidget(caption, 0, Qt::AlignHCenter);
+    // Centred by stretches in a row of its own: the row measures the caption's lines at the width it
+    // gives it, where an aligned item would be measured at the card's width and cut to one line.
+    auto* captionRow = new QHBoxLayout;
+    captionRow->addStretch(1);
+    captionRow->addWidget(caption);
+    captionRow->addStretch(1);
+    column->addLayout(captionRow);
     auto* figures = new QHBoxLayout;
     figures->setSpacing(14);
     figures->addStretch(1);
