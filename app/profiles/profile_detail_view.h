@@ -86,6 +86,7 @@ private:
     QWidget* catalogsContent_ = nullptr;
     kit::KitButton* build_ = nullptr;
     ProfileTuningEditor* editor_ = nullptr;
+    bool leaving_ = false;
 };
 
 }  // namespace orvane::profiles
