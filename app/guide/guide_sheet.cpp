@@ -387,7 +387,7 @@ QString GuideAdviceSection::accessibilityValue() const {
 GuideSheet::GuideSheet(NavigationHandler onNavigate, std::function<void()> dismiss, QWidget* parent)
     : kit::GlassSheet(false, parent), dismiss_(std::move(dismiss)) {
     setProperty("sheetTitle", kit::localized("Ghid de utilizare"));
-    setFixedSize(sheetWidth, sheetHeight);
+    setPreferredSize({sheetWidth, sheetHeight});  // lower in a lower window: its content scrolls
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(18);

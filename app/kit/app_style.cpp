@@ -402,6 +402,38 @@ void setMutedText(QWidget* widget) {
     if (widget) widget->setForegroundRole(QPalette::PlaceholderText);
 }
 
+namespace {
+class ContentFollower final : public QObject {
+public:
+    explicit ContentFollower(QScrollArea* area) : QObject(area), area_(area) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == area_->widget() && event->type() == QEvent::LayoutRequest && !pending_) {
+            pending_ = true;
+            // Once the content's layout has taken the change in.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    pending_ = false;
+                    area_->setWidgetResizable(area_->widgetResizable());
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QScrollArea* area_;
+    bool pending_ = false;
+};
+}  // namespace
+
+void followContentSize(QScrollArea* area) {
+    if (!area->widget()) return;
+    area->widget()->installEventFilter(new ContentFollower(area));
+}
+
 QIcon menuSymbol(const QString& name, double side, AdaptiveColor ink) {
     const bool dark = Appearance::instance().isDark();
     const QSize size(int(std::ceil(side)), int(std::ceil(side)));

@@ -58,5 +58,9 @@ QIcon menuSymbol(const QString& name, double side = 12, AdaptiveColor ink = prim
 // A vertical scroll view over `content` that lets the surface behind it show through: no frame, no fill,
 // no horizontal scrolling; its vertical scroll bar shown or hidden (it still scrolls).
 QScrollArea* clearScrollArea(QWidget* content, bool showIndicators);
+// Makes `area` measure its content again whenever the content's layout changes (a list grew, a row
+// turned into a column): a scroll area sizes its content when it is resized itself, and would leave a
+// content that changed in place squeezed into its old size.
+void followContentSize(QScrollArea* area);
 
 }  // namespace orvane::kit

@@ -417,12 +417,31 @@ void HoverDecorator::leaveEvent(QEvent* event) {
 
 HoverLift::HoverLift(QWidget* content, QWidget* parent) : HoverDecorator(parent), content_(content) {
     content_->setParent(this);
+    setSizePolicy(content_->sizePolicy());
     place();
 }
 
 QSize HoverLift::sizeHint() const {
     const QSize content = content_->sizeHint().expandedTo(content_->minimumSize()).boundedTo(content_->maximumSize());
     return content + QSize(0, lift);
+}
+
+QSize HoverLift::minimumSizeHint() const {
+    // Never squeezed below what its content needs, which a plain widget without a layout would allow.
+    const QSize content = content_->minimumSizeHint().expandedTo(content_->minimumSize()).boundedTo(content_->maximumSize());
+    return content.isValid() ? content + QSize(0, lift) : QSize(0, lift);
+}
+
+int HoverLift::heightForWidth(int width) const {
+    const int content = content_->heightForWidth(width);
+    if (content < 0) return -1;
+    return std::clamp(content, content_->minimumHeight(), content_->maximumHeight()) + lift;
+}
+
+bool HoverLift::event(QEvent* event) {
+    // The content's size changed (a row added, a text rewrapped): the layout around takes its new size.
+    if (event->type() == QEvent::LayoutRequest) updateGeometry();
+    return HoverDecorator::event(event);
 }
 
 void HoverLift::place() {

@@ -175,13 +175,19 @@ class HoverLift : public HoverDecorator {
     Q_OBJECT
 public:
     static constexpr int lift = 2;
+    // Takes its content's size rules (hint, least size, policy, height for a width) with the lift added,
+    // and follows their changes.
     explicit HoverLift(QWidget* content, QWidget* parent = nullptr);
     QWidget* content() const { return content_; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return content_->hasHeightForWidth(); }
+    int heightForWidth(int width) const override;
 
 protected:
     void hoverStep() override { place(); }
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void place();

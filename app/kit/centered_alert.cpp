@@ -46,7 +46,8 @@ QWidget* alertReferenceWindow() {
 }
 
 void makeTextSelectable(QWidget* root) {
-    if (!root) return;
+    // A button's labels stay plain: a click on their text is the button's.
+    if (!root || qobject_cast<QAbstractButton*>(root)) return;
     if (auto* label = qobject_cast<QLabel*>(root))
         label->setTextInteractionFlags(label->textInteractionFlags() | Qt::TextSelectableByMouse);
     for (QObject* child : root->children())

@@ -27,7 +27,8 @@ QPoint centeredAlertOrigin(const QRect& reference, const QSize& alert, const QRe
 // An alert is never the reference of another, so alerts arriving together all sit over the main window.
 QWidget* alertReferenceWindow();
 
-// Makes the text of every label under `root` selectable with the mouse (and an editable field stays editable).
+// Makes the text of every label under `root` selectable with the mouse (and an editable field stays
+// editable); the labels inside a button stay plain, so a click on them is the button's.
 void makeTextSelectable(QWidget* root);
 
 // The width an alert gives its text: the widest line of the title and the message on one line, within

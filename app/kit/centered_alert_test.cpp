@@ -200,23 +200,73 @@ TEST(CenteredAlert, makesLabelsSelectableAndLeavesFieldsEditable) {
 TEST(SheetHost, sheetsAreCentredOverThePageAreaWhenTheyFitBesideTheRail) {
     EXPECT_EQ(SheetHost::sheetFrame({1200, 800}, {600, 400}), QRect(238 + (1200 - 238 - 600) / 2, 200, 600, 400));
     EXPECT_EQ(SheetHost::sheetFrame({1200, 800}, {962, 400}).x(), (1200 - 962) / 2) << "too wide for the page area";
-    EXPECT_EQ(SheetHost::sheetFrame({500, 300}, {600, 400}), QRect(0, 0, 500, 300)) << "never larger than the window";
+    EXPECT_EQ(SheetHost::sheetFrame({500, 300}, {600, 400}), QRect(0, 12, 500, 276))
+        << "never larger than the window less its margins";
 }
 
-TEST(SheetHost, aSheetOfFixedSizeIsCentredAtThatSize) {
+// A shown window of the main window's first size with a sheet host over it.
+struct HostedWindow {
     QWidget window;
-    window.resize(1247, 837);
-    auto* host = new SheetHost(&window);
-    window.show();
+    SheetHost* host = new SheetHost(&window);
+    HostedWindow() {
+        window.resize(1247, 837);
+        window.show();
+    }
+    // A sheet whose layout holds `content`.
+    static QWidget* sheetWith(QWidget* content) {
+        auto* sheet = new QWidget;
+        new QVBoxLayout(sheet);
+        sheet->layout()->addWidget(content);
+        return sheet;
+    }
+};
+
+TEST(SheetHost, aSheetOfFixedSizeIsCentredAtThatSize) {
+    HostedWindow w;
     // Its content asks for less than the size it is fixed at (the start sheet's 560 × 600).
-    auto* sheet = new QWidget;
-    auto* column = new QVBoxLayout(sheet);
-    column->addWidget(new QLabel(QStringLiteral("Pornește editarea")));
+    QWidget* sheet = HostedWindow::sheetWith(new QLabel(QStringLiteral("Pornește editarea")));
     sheet->setFixedSize(560, 600);
     ASSERT_LT(sheet->sizeHint().height(), 600);
-    host->present(sheet);
-    EXPECT_EQ(sheet->geometry(), SheetHost::sheetFrame(window.size(), {560, 600}));
-    EXPECT_TRUE(window.rect().contains(sheet->geometry()));
+    w.host->present(sheet);
+    EXPECT_EQ(sheet->geometry(), SheetHost::sheetFrame(w.window.size(), {560, 600}));
+    EXPECT_TRUE(w.window.rect().contains(sheet->geometry()));
+}
+
+TEST(SheetHost, aSheetIsCentredAgainWhenItsContentChangesItsSize) {
+    HostedWindow w;
+    QWidget* sheet = HostedWindow::sheetWith(new QLabel(QStringLiteral("Cataloage găsite")));
+    sheet->setFixedWidth(560);
+    w.host->present(sheet);
+    const int before = sheet->height();
+    auto* list = new QWidget;
+    list->setFixedHeight(300);
+    sheet->layout()->addWidget(list);  // "Schimbă" lists the catalogs found
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->height() > before + 250; })) << "the sheet takes its new height";
+    EXPECT_EQ(sheet->geometry(), SheetHost::sheetFrame(w.window.size(), sheet->size())) << "centred at its new height";
+    delete list;  // and back
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->height() == before; }));
+    EXPECT_EQ(sheet->geometry(), SheetHost::sheetFrame(w.window.size(), sheet->size()));
+}
+
+TEST(SheetHost, theSheetShownHasTheFocusWhereItPutItOrOnItself) {
+    HostedWindow w;
+    auto* page = new QLineEdit(&w.window);  // the page behind had the focus
+    page->show();
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    page->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), page);
+
+    // One sheet's keys (Return, Escape) are its own; the other gives its name field the focus as it is made.
+    QWidget* plain = HostedWindow::sheetWith(new QPushButton(QStringLiteral("Am înțeles")));
+    auto* name = new QLineEdit;
+    QWidget* named = HostedWindow::sheetWith(name);
+    name->setFocus();
+    w.host->present(plain);
+    w.host->present(named);
+    EXPECT_EQ(QApplication::focusWidget(), plain);
+    w.host->dismiss(plain);
+    EXPECT_EQ(QApplication::focusWidget(), name);
 }
 
 TEST(SheetHost, showsOneSheetAtATimeInTheOrderTheyCame) {

@@ -55,9 +55,10 @@ PageHeader::PageHeader(const QString& title, std::optional<QString> subtitle, st
     subtitle_->setLocalized(true);
     subtitle_->setElideMode(Qt::ElideRight);
     subtitle_->setColor(mutedColor);
-    subtitle_->setVisible(subtitle.has_value());
     labelTip(subtitle_, subtitle.value_or(QString()), true);
     column->addWidget(subtitle_);
+    // Only once it has a parent: shown before, it would open as a window of its own and take the focus.
+    subtitle_->setVisible(subtitle.has_value());
     row->addWidget(block, 1, Qt::AlignVCenter);
 
     row->addSpacerItem(new QSpacerItem(12, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));

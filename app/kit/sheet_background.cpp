@@ -84,6 +84,16 @@ GlassSheet::GlassSheet(bool veryClear, QWidget* parent) : QWidget(parent), veryC
     connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
+void GlassSheet::setPreferredSize(const QSize& size) {
+    preferred_ = size;
+    setFixedWidth(size.width());
+    setMaximumHeight(size.height());
+    resize(size);  // a host makes it lower when the window is
+    updateGeometry();
+}
+
+QSize GlassSheet::sizeHint() const { return preferred_.isValid() ? preferred_ : QWidget::sizeHint(); }
+
 QImage GlassSheet::background(const Key& key) {
     if (key == cachedKey_ && !cached_.isNull()) return cached_;
     const bool dark = key.dark;
@@ -97,13 +107,20 @@ QImage GlassSheet::background(const Key& key) {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setClipPath(window);
-        if (AppBackdrop* root = AppBackdrop::of(this))
-            root->paintMaterial(p, this, window, Material::thin);
-        else
-            p.fillPath(window, materialTint(Material::thin, dark));
-        p.fillPath(window, withAlpha(raisedColor.resolve(dark), key.tint));
-        paintGlassCornerTint(p, r, dark, cornerRadius);
-        paintSheetTint(p, r, dark);
+        // The very clear sheet shows more of the backdrop: its thinnest material, half the tint and no
+        // glows. Both hide the page behind them, whose texts would otherwise read through the sheet's.
+        const Material material = veryClear_ ? Material::ultraThin : Material::thin;
+        if (AppBackdrop* root = AppBackdrop::of(this)) {
+            root->paintMaterial(p, this, window, material);
+        } else {
+            p.fillPath(window, windowBackgroundColor.resolve(dark));
+            p.fillPath(window, materialTint(material, dark));
+        }
+        p.fillPath(window, withAlpha(raisedColor.resolve(dark), veryClear_ ? key.tint / 2 : key.tint));
+        if (!veryClear_) {
+            paintGlassCornerTint(p, r, dark, cornerRadius);
+            paintSheetTint(p, r, dark);
+        }
     }
     // Text reads on every part of the sheet, its corner glows included.
     const LuminanceRange range = sheetLuminance(dark);
@@ -127,7 +144,6 @@ void GlassSheet::paintEvent(QPaintEvent*) {
         p.fillPath(KitShape::rounded(cornerRadius).path(QRectF(rect())), windowBackgroundColor.resolve(dark));
         return;
     }
-    if (veryClear_) return;  // the content draws its own surfaces
     const qreal dpr = devicePixelRatioF();
     AppBackdrop* root = AppBackdrop::of(this);
     Key key;

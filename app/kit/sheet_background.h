@@ -1,6 +1,8 @@
 #pragma once
 // The background of every sheet: a thin material with a raised tint, a bright rim, accent glows in
-// the corners and a faint diagonal wash; flat sheets take the window colour, very clear ones nothing.
+// the corners and a faint diagonal wash; flat sheets take the window colour. A very clear sheet shows
+// the backdrop's thinnest material under half the tint, without glows. Every variant is opaque: what the
+// page behind draws never reads through a sheet.
 #include <QImage>
 #include <QRectF>
 #include <QWidget>
@@ -25,6 +27,11 @@ public:
     explicit GlassSheet(bool veryClear = false, QWidget* parent = nullptr);
     bool veryClear() const { return veryClear_; }
 
+    // A sheet of a set size: exactly that wide, and that high unless the window is lower, when its
+    // host makes it as low as the window allows and the sheet's growing part scrolls.
+    void setPreferredSize(const QSize& size);
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -42,6 +49,7 @@ private:
     QImage background(const Key& key);
 
     bool veryClear_;
+    QSize preferred_;
     Key cachedKey_;
     QImage cached_;
 };

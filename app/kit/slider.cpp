@@ -183,6 +183,10 @@ void ModernSlider::setTrack(std::vector<AdaptiveColor> colors) {
     update();
 }
 
+QPoint ModernSlider::thumbCentre(double value) const {
+    return {sliderThumbRoom + int(std::lround(geometry().x(value))), height() / 2};
+}
+
 double ModernSlider::thumbSize() const { return thumbDiameter + (thumbDraggingDiameter - thumbDiameter) * press_.value(); }
 
 void ModernSlider::write(double value) {
@@ -228,12 +232,12 @@ void ModernSlider::mousePressEvent(QMouseEvent* event) {
     }
     dragging_ = true;
     press_.setTarget(1.0);
-    write(geometry().valueAt(event->position().x()));
+    write(geometry().valueAt(event->position().x() - sliderThumbRoom));
 }
 
 void ModernSlider::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_) return;
-    write(geometry().valueAt(event->position().x()));
+    write(geometry().valueAt(event->position().x() - sliderThumbRoom));
 }
 
 void ModernSlider::mouseReleaseEvent(QMouseEvent* event) {
@@ -252,9 +256,10 @@ void ModernSlider::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const bool dark = Appearance::instance().isDark();
     const SliderGeometry g = geometry();
+    p.translate(sliderThumbRoom, 0);  // the track's coordinates
     const double mid = height() / 2.0;
     const KitShape capsule = KitShape::capsule();
-    const QRectF groove(0, mid - 2, width(), 4);
+    const QRectF groove(0, mid - 2, g.width, 4);
     if (!track_.empty()) {
         QLinearGradient gradient(groove.topLeft(), groove.topRight());
         const double last = std::max<std::size_t>(track_.size() - 1, 1);

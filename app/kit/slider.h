@@ -31,6 +31,9 @@ inline constexpr double sliderHeight = 24.0;
 inline constexpr double sliderInset = 9.0;  // the thumb's centre travels from 9 to W − 9
 inline constexpr double thumbDiameter = 22.0;
 inline constexpr double thumbDraggingDiameter = 24.0;
+// The widget is this much wider than its track at each end, so a thumb at either end of the travel is
+// drawn whole with its shadow (its radius and shadow pass the 9-point inset).
+inline constexpr int sliderThumbRoom = 5;
 
 // step × the integer nearest to value / step, halves away from zero (multiples counted from zero).
 double snapToStep(double value, double step);
@@ -80,14 +83,17 @@ public:
     void setTrack(std::vector<AdaptiveColor> colors);
     const std::vector<AdaptiveColor>& track() const { return track_; }
 
-    SliderGeometry geometry() const { return {double(width()), lower_, upper_, step_}; }
+    // The track's geometry: its x is counted from the track's left end, sliderThumbRoom into the widget.
+    SliderGeometry geometry() const { return {double(width() - 2 * sliderThumbRoom), lower_, upper_, step_}; }
+    // Where the thumb's centre stands for `value`, in the widget's coordinates.
+    QPoint thumbCentre(double value) const;
     bool isHovering() const { return hovering_; }
     bool isDragging() const { return dragging_; }
     // Whether the arrow keys are being listened for (only while the pointer is over the slider).
     bool listensToKeys() const { return keyMonitor_ != nullptr; }
     double thumbSize() const;
 
-    QSize sizeHint() const override { return {200, int(sliderHeight)}; }
+    QSize sizeHint() const override { return {200 + 2 * sliderThumbRoom, int(sliderHeight)}; }
 
     // The assistive technologies' increment (+1) and decrement (−1).
     void accessibilityAdjust(int direction);

@@ -78,20 +78,22 @@ class Sliders : public KitFixture {
 protected:
     ModernSlider* slider(double value, double lower, double upper, double step, double origin = 0) {
         auto* s = new ModernSlider(value, lower, upper, step, origin, window.get());
-        s->setGeometry(100, 100, 218, 24);
+        s->setGeometry(100, 100, 218 + 2 * sliderThumbRoom, 24);  // a track 218 wide
         return s;
     }
+    // A point `x` along the track.
+    static QPoint at(int x) { return {x + sliderThumbRoom, 12}; }
 };
 
 TEST_F(Sliders, aDragWritesManyValuesAndCommitsOnceAtRelease) {
     ModernSlider* s = slider(50, 0, 100, 1);
     QSignalSpy edited(s, &ModernSlider::valueEdited), committed(s, &ModernSlider::committed);
     showWindow();
-    QTest::mousePress(s, Qt::LeftButton, {}, QPoint(109, 12));
+    QTest::mousePress(s, Qt::LeftButton, {}, at(109));
     EXPECT_TRUE(s->isDragging());
-    for (int x = 110; x <= 160; x += 10) QTest::mouseMove(s, QPoint(x, 12));
+    for (int x = 110; x <= 160; x += 10) QTest::mouseMove(s, at(x));
     EXPECT_EQ(committed.count(), 0);
-    QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(160, 12));
+    QTest::mouseRelease(s, Qt::LeftButton, {}, at(160));
     EXPECT_GE(edited.count(), 5);
     EXPECT_EQ(committed.count(), 1);
     EXPECT_FALSE(s->isDragging());
@@ -100,7 +102,7 @@ TEST_F(Sliders, aDragWritesManyValuesAndCommitsOnceAtRelease) {
     // A click without movement jumps to the place: one value, one commit.
     edited.clear();
     committed.clear();
-    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(9, 12));
+    QTest::mouseClick(s, Qt::LeftButton, {}, at(9));
     EXPECT_EQ(edited.count(), 1);
     EXPECT_EQ(committed.count(), 1);
     EXPECT_DOUBLE_EQ(s->value(), 0);
@@ -186,7 +188,7 @@ TEST_F(Sliders, anUnusableRangeTakesNoInputAndWritesNothing) {
     showWindow();
     for (ModernSlider* s : {empty, stepless}) {
         QSignalSpy edited(s, &ModernSlider::valueEdited), committed(s, &ModernSlider::committed);
-        QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(150, 12));
+        QTest::mouseClick(s, Qt::LeftButton, {}, at(150));
         pointAt(s);
         QTest::keyClick(window.get(), Qt::Key_Right);
         s->accessibilityAdjust(1);
@@ -201,7 +203,7 @@ TEST_F(Sliders, fillRunsFromTheOriginToTheThumb) {
     showWindow();
     const QColor accent = accentColor().resolve(false);
     auto filled = [&](int x) {
-        const QColor c = s->grab().toImage().pixelColor(x, 12);
+        const QColor c = s->grab().toImage().pixelColor(at(x));
         return std::abs(c.red() - accent.red()) < 40 && std::abs(c.blue() - accent.blue()) < 40;
     };
     EXPECT_TRUE(filled(120));    // between the origin (109) and the thumb (139)
@@ -211,6 +213,20 @@ TEST_F(Sliders, fillRunsFromTheOriginToTheThumb) {
     EXPECT_FALSE(filled(125));
     s->setTrack({okColor, badColor});
     EXPECT_FALSE(filled(95));    // a gradient track: no fill whatever `active` says
+}
+
+TEST_F(Sliders, theThumbIsDrawnWholeAtBothEndsOfTheRange) {
+    ModernSlider* s = slider(0, 0, 100, 1);
+    showWindow();
+    auto white = [](const QColor& c) { return c.alpha() == 255 && c.red() > 245 && c.green() > 245 && c.blue() > 245; };
+    for (const double value : {0.0, 100.0}) {
+        s->setValue(value);
+        const QImage drawn = s->grab().toImage();
+        EXPECT_TRUE(white(drawn.pixelColor(s->thumbCentre(value)))) << value;
+        // The widget's edge columns hold no part of the thumb: it ends inside.
+        EXPECT_FALSE(white(drawn.pixelColor(0, 12))) << value;
+        EXPECT_FALSE(white(drawn.pixelColor(drawn.width() - 1, 12))) << value;
+    }
 }
 
 class SliderRows : public KitFixture {};

@@ -391,4 +391,8 @@ QLabel* selectableLabel(const QString& text, double points, int weight, bool mut
     return l;
 }
 
+void passClicksThroughLabels(QWidget* row) {
+    for (QLabel* label : row->findChildren<QLabel*>()) label->setTextInteractionFlags(Qt::NoTextInteraction);
+}
+
 }  // namespace orvane::kit

@@ -35,6 +35,9 @@ QString trimSpacesAndTabs(const QString& text);
 // A plain label of selectable text in the interface font; `muted` paints it in the palette's muted
 // colour. For screen texts that need no appearance-aware painting of their own.
 QLabel* selectableLabel(const QString& text, double points, int weight, bool muted = false);
+// Makes every label inside `row`, a control that acts on a click, plain text: not selectable, so a click
+// on the text reaches the row (a selectable label keeps the click for its selection).
+void passClicksThroughLabels(QWidget* row);
 
 // Lets the user select and copy the texts of the KitLabels inside `root` (the window's content does):
 // by dragging, a double click (a word), Ctrl+A and Ctrl+C, or the context menu. Never inside a button

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -43,16 +44,41 @@ std::chrono::milliseconds toMs(double seconds) {
     return std::chrono::milliseconds(std::llround(std::max(0.0, seconds) * 1000.0));
 }
 
-// The text inside a bubble: wrapped to the body's width when a wrap width is set, else one line cut at
-// its end if it would pass the widest bubble.
+// Wrapped text breaks between words, and inside a word (a path, say) only where one is wider than a line.
+QTextOption wrapOption() {
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+double wrappedHeight(const QFont& font, const QString& text, double width) {
+    QTextLayout layout(text, font);
+    layout.setTextOption(wrapOption());
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+// The wrap width a bubble takes: its own, or the widest bubble's for a line that would pass it.
+std::optional<double> shownWrap(const QString& text, std::optional<double> wrap) {
+    if (wrap) return std::min(*wrap, tipMaxWidth);
+    if (QFontMetricsF(tipFont()).horizontalAdvance(text) + 2 * padH > tipMaxWidth) return tipMaxWidth;
+    return std::nullopt;
+}
+
+// The text inside a bubble: wrapped to the body's width when a wrap width is set, else on one line.
 void drawTipText(QPainter& p, const QRectF& body, const QString& text, std::optional<double> wrap, double pad, double padTop) {
     const QRectF inner = body.adjusted(pad, padTop, -pad, -padTop);
     if (wrap) {
-        p.drawText(inner, int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), text);
+        p.drawText(inner, text, wrapOption());
         return;
     }
-    const QFontMetricsF fm(p.font());
-    p.drawText(inner, int(Qt::AlignLeft | Qt::AlignVCenter), fm.elidedText(text, Qt::ElideRight, inner.width() + 0.5));
+    p.drawText(inner, int(Qt::AlignLeft | Qt::AlignVCenter), text);
 }
 }  // namespace
 
@@ -86,6 +112,23 @@ double inPlaceTipShift(double midX, std::optional<double> wrapWidth, std::option
     return 0.0;
 }
 
+QPointF keptInside(const QPointF& origin, const QSizeF& bubble, const QRectF& anchor, const QRectF& area, double margin) {
+    const double top = area.top() + margin, bottom = area.bottom() - margin;
+    QPointF at = origin;
+    const bool below = at.y() >= anchor.center().y();
+    if (below && at.y() + bubble.height() > bottom) {
+        const double above = anchor.top() - tipGap - bubble.height();
+        if (above >= top) at.setY(above);
+    } else if (!below && at.y() < top) {
+        const double under = anchor.bottom() + tipGap;
+        if (under + bubble.height() <= bottom) at.setY(under);
+    }
+    at.setY(std::max(std::min(at.y(), bottom - bubble.height()), top));
+    const double left = area.left() + margin, right = area.right() - margin;
+    at.setX(std::max(std::min(at.x(), right - bubble.width()), left));
+    return at;
+}
+
 QPointF inPlaceTipOrigin(const QRectF& anchor, const QSizeF& bubble, bool below, double shift) {
     if (below) return {anchor.center().x() - bubble.width() / 2 + shift, anchor.bottom() + tipGap};
     return {anchor.left() + shift, anchor.top() - bubble.height() - tipGap};
@@ -97,13 +140,9 @@ QPointF hintOrigin(const QRectF& anchor, const QSizeF& bubble) {
 
 QSizeF tipBubbleSize(const QString& text, std::optional<double> wrapWidth) {
     const QFontMetricsF fm(tipFont());
-    if (wrapWidth) {
-        const double w = std::min(*wrapWidth, tipMaxWidth);
-        const QRectF bounds = fm.boundingRect(QRectF(0, 0, w - 2 * padH, 1e6), int(Qt::AlignLeft | Qt::TextWordWrap), text);
-        return {w, std::ceil(bounds.height()) + 2 * padV};
-    }
-    const double w = std::min(std::ceil(fm.horizontalAdvance(text)) + 2 * padH, tipMaxWidth);
-    return {w, std::ceil(fm.height()) + 2 * padV};
+    if (const std::optional<double> wrap = shownWrap(text, wrapWidth))
+        return {*wrap, std::ceil(wrappedHeight(tipFont(), text, *wrap - 2 * padH)) + 2 * padV};
+    return {std::ceil(fm.horizontalAdvance(text)) + 2 * padH, std::ceil(fm.height()) + 2 * padV};
 }
 
 void paintTipBubble(QPainter& p, const QRectF& body, const QString& text, std::optional<double> wrapWidth, bool dark) {
@@ -115,7 +154,7 @@ void paintTipBubble(QPainter& p, const QRectF& body, const QString& text, std::o
     strokeInside(p, shape, body, 0.5, withAlpha(primaryLabelColor.resolve(dark), 0.12));
     p.setFont(tipFont());
     p.setPen(primaryLabelColor.resolve(dark));
-    drawTipText(p, body, text, wrapWidth, padH, padV);
+    drawTipText(p, body, text, shownWrap(text, wrapWidth), padH, padV);
     p.restore();
 }
 
@@ -210,7 +249,7 @@ QRectF TipHost::bubbleRect(int index) const {
     if (!r.anchor) return {};
     const QRectF anchor(QPointF(mapFromGlobal(r.anchor->mapToGlobal(QPoint(0, 0)))), QSizeF(r.anchor->size()));
     const QSizeF size = tipBubbleSize(r.text, r.wrapWidth);
-    return {hostedTipOrigin(width(), anchor, size, r.below), size};
+    return {keptInside(hostedTipOrigin(width(), anchor, size, r.below), size, anchor, QRectF(rect())), size};
 }
 
 bool TipHost::eventFilter(QObject* watched, QEvent* event) {
@@ -253,9 +292,7 @@ void TipBubble::paintEvent(QPaintEvent*) {
 HintBubble::HintBubble(const QString& text, double width, QWidget* parent) : QWidget(parent), text_(text), width_(width) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    const QFontMetricsF fm(tipFont());
-    const QRectF bounds = fm.boundingRect(QRectF(0, 0, width_, 1e6), int(Qt::AlignLeft | Qt::TextWordWrap), text_);
-    size_ = QSizeF(width_ + 2 * hintPad, std::ceil(bounds.height()) + 2 * hintPad);
+    size_ = QSizeF(width_ + 2 * hintPad, std::ceil(wrappedHeight(tipFont(), text_, width_)) + 2 * hintPad);
     setFixedSize(sizeHint());
     connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
@@ -335,7 +372,8 @@ void QuickTip::show() {
     auto* bubble = new TipBubble(text, options_.wrapWidth, window);
     const QRectF anchor(QPointF(view_->mapTo(window, QPoint(0, 0))), QSizeF(view_->size()));
     const double shift = inPlaceTipShift(anchor.center().x(), options_.wrapWidth, double(window->width()));
-    const QPointF origin = inPlaceTipOrigin(anchor, bubble->bodySize(), options_.below, shift);
+    const QPointF origin = keptInside(inPlaceTipOrigin(anchor, bubble->bodySize(), options_.below, shift),
+                                      bubble->bodySize(), anchor, QRectF(window->rect()));
     bubble->move((origin - QPointF(tipShadowRoom, tipShadowRoom)).toPoint());
     bubble->raise();
     bubble->show();
@@ -396,7 +434,8 @@ void QuickHint::setShown(bool shown) {
         QWidget* window = view_->window();
         auto* bubble = new HintBubble(localized(text_), width_, window);
         const QRectF anchor(QPointF(view_->mapTo(window, QPoint(0, 0))), QSizeF(view_->size()));
-        const QPointF origin = hintOrigin(anchor, bubble->bodySize());
+        const QPointF origin = keptInside(hintOrigin(anchor, bubble->bodySize()), bubble->bodySize(), anchor,
+                                          QRectF(window->rect()));
         bubble->move((origin - QPointF(tipShadowRoom, tipShadowRoom)).toPoint());
         bubble->setOpacity(0.0);
         bubble->raise();

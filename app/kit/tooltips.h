@@ -6,9 +6,9 @@
 //   quickTip(view, text)         explanatory: 1.0 s, below the view, wrapped at 280 from 61 characters;
 //   labelTip(view, text, local)  a one-line label's full text: 0.2 s, above the view, one line.
 // A view marked with setTipsHosted(area, true) publishes its tip to the TipHost laid over its window's
-// content, which keeps the bubble 8 points inside the window; elsewhere (the rail, sheets, other windows)
-// the bubble is drawn in place. A tip shows on a disabled view too, and never outlives its view: it is a
-// child of the view and goes with it.
+// content; elsewhere (the rail, sheets, other windows) the bubble is drawn in place. Either way it stays
+// 8 points inside the window on every side, on the view's other side when its own has no room. A tip
+// shows on a disabled view too, and never outlives its view: it is a child of the view and goes with it.
 //
 // Timing runs through a replaceable scheduler, so tests move a virtual clock instead of waiting.
 #include <QObject>
@@ -50,6 +50,11 @@ std::optional<double> explanatoryWrapWidth(const QString& text);
 // `anchor` (both in the layer's coordinates, y downwards): centred on the view and kept 8 from both
 // sides (a bubble wider than the layer less 16 starts at 8); 6 below or above the view.
 QPointF hostedTipOrigin(double hostWidth, const QRectF& anchor, const QSizeF& bubble, bool below);
+// A bubble placed at `origin` for a view at `anchor`, kept `margin` inside `area` on every side: one that
+// passes the top or the bottom goes to the view's other side when it fits there, and whatever still
+// passes an edge moves in from it (a bubble larger than the area starts at its top-left margin).
+QPointF keptInside(const QPointF& origin, const QSizeF& bubble, const QRectF& anchor, const QRectF& area,
+                   double margin = tipHostMargin);
 // The sideways move of a bubble drawn in place: only a wrapped one moves, to stay 12 inside a window
 // `windowWidth` wide; `midX` is the view's centre in window coordinates. 0 without a window or a wrap.
 double inPlaceTipShift(double midX, std::optional<double> wrapWidth, std::optional<double> windowWidth);
@@ -60,7 +65,8 @@ QPointF inPlaceTipOrigin(const QRectF& anchor, const QSizeF& bubble, bool below,
 QPointF hintOrigin(const QRectF& anchor, const QSizeF& bubble);
 
 // The bubble's size for `text`: padding 10 and 6; exactly `wrapWidth` wide when set, else the text's
-// one-line width; never wider than 360 (a longer line is cut with "…"); the text's full height.
+// one-line width; never wider than 360 (a longer line wraps there, so all of it can be read); the text's
+// full height.
 QSizeF tipBubbleSize(const QString& text, std::optional<double> wrapWidth);
 // Room around a bubble for its shadow.
 inline constexpr int tipShadowRoom = 14;

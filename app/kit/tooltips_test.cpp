@@ -28,7 +28,34 @@ TEST(TipRules, wrapFromSixtyOneUserPerceivedCharacters) {
     EXPECT_EQ(tipBubbleSize(sixtyOne, 280.0).width(), 280.0);
     EXPECT_GT(tipBubbleSize(sixtyOne, 280.0).height(), tipBubbleSize("Închide", std::nullopt).height());
     EXPECT_LT(tipBubbleSize("Închide", std::nullopt).width(), 100.0);
+    // A line longer than the widest bubble wraps there, a path without spaces too, so all of it shows.
+    const double oneLine = tipBubbleSize("Închide", std::nullopt).height();
     EXPECT_EQ(tipBubbleSize(QString(200, u'm'), std::nullopt).width(), 360.0);
+    EXPECT_GT(tipBubbleSize(QString(200, u'm'), std::nullopt).height(), 2 * oneLine);
+    const QString title = QString::fromUtf8("Nunta Ioanei și a lui Andrei, Sinaia, castelul Peleș, petrecerea de seară");
+    EXPECT_EQ(tipBubbleSize(title, std::nullopt).width(), 360.0);
+    EXPECT_GT(tipBubbleSize(title, std::nullopt).height(), oneLine);
+}
+
+TEST(TipRules, bubblesStayInsideTheWindowOnEverySide) {
+    const QRectF window(0, 0, 1000, 600);
+    struct Row {
+        const char* name;
+        QRectF anchor;
+        QSizeF bubble;
+        QPointF origin;  // where the bubble's own rule puts it
+        QPointF expected;
+    };
+    const Row rows[] = {
+        {"a label tip over a title at the top goes under it", QRectF(300, 10, 200, 24), {200, 30}, {300, -26}, {300, 40}},
+        {"a tip under a view at the bottom goes over it", QRectF(300, 570, 100, 20), {200, 40}, {250, 596}, {250, 524}},
+        {"too tall for either side: moved in from the bottom", QRectF(300, 250, 100, 100), {200, 300}, {250, 356}, {250, 292}},
+        {"past the right edge", QRectF(950, 60, 20, 20), {200, 30}, {860, 86}, {792, 86}},
+        {"past the left edge, drawn in place", QRectF(0, 60, 20, 20), {200, 30}, {-90, 86}, {8, 86}},
+        {"larger than the window: its top-left margin", QRectF(10, 10, 10, 10), {1100, 700}, {-500, 26}, {8, 8}},
+        {"inside already: unchanged", QRectF(400, 300, 100, 20), {200, 30}, {350, 326}, {350, 326}},
+    };
+    for (const Row& r : rows) EXPECT_EQ(keptInside(r.origin, r.bubble, r.anchor, window), r.expected) << r.name;
 }
 
 TEST(TipRules, placementExamples) {
@@ -239,6 +266,30 @@ TEST_F(QuickTips, labelPresetShowsTheFullTextAboveAfterAFifthOfASecond) {
     EXPECT_EQ(body.left(), 100);
     EXPECT_EQ(body.bottom() + 1, 100 - 6);
     EXPECT_EQ(tip->bubble()->text(), "Nuntă la Sinaia, septembrie 2024");
+}
+
+TEST_F(QuickTips, aLongPageTitlesTipShowsWholeBelowItInsideTheWindow) {
+    // A page title at the top of the window, cut by its layout: its tip would go above it, out of the
+    // window; it shows below, wrapped to the widest bubble, every word of it inside the window.
+    auto* page = new QWidget(window.get());
+    page->setGeometry(238, 0, 562, 600);
+    setTipsHosted(page, true);
+    auto* host = new TipHost(window.get());
+    auto* title = new QWidget(page);
+    title->setGeometry(24, 22, 300, 28);
+    const QString full = QString::fromUtf8("Nunta Ioanei și a lui Andrei la castelul Peleș din Sinaia, cu petrecerea de "
+                                           "seară la conac și fotografiile de grup de a doua zi");
+    QuickTip* tip = labelTip(title, full, false);
+    showWindow();
+    pointAt(title);
+    wait(200ms);
+    ASSERT_TRUE(tip->isShown());
+    ASSERT_EQ(host->tips().size(), 1u);
+    const QRectF drawn = host->bubbleRect(0);
+    EXPECT_TRUE(QRectF(window->rect()).adjusted(8, 8, -8, -8).contains(drawn)) << "inside the window";
+    EXPECT_DOUBLE_EQ(drawn.top(), 22 + 28 + 6) << "below the title";
+    EXPECT_DOUBLE_EQ(drawn.width(), tipMaxWidth);
+    EXPECT_GT(drawn.height(), tipBubbleSize("Închide", std::nullopt).height()) << "on more lines";
 }
 
 TEST_F(QuickTips, speakTheInterfaceLanguageReadAtStartUp) {

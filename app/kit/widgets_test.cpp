@@ -2,6 +2,7 @@
 // appearance restyle live, icons and the pinned font are there.
 #include <QApplication>
 #include <QEnterEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTest>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "app/kit/app_backdrop.h"
@@ -262,24 +264,47 @@ TEST_F(KitWidgets, backdropResizeIsDebounced) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return root.renderCount() == renders + 2; }, 100));
 }
 
-TEST_F(KitWidgets, sheetLooks) {
+TEST_F(KitWidgets, everySheetHidesThePageBehindItTheVeryClearOneLeast) {
+    // A page text under each kind of sheet, light and dark: the sheet's pixels are the same with the text
+    // there or not, and the very clear sheet stays at least as near the bare backdrop as the others.
+    auto distance = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    };
+    for (const bool dark : {false, true}) {
+        Appearance::instance().setOverride(dark);
+        std::map<bool, int> fromBackdrop;
+        for (const bool veryClear : {false, true}) {
+            AppBackdrop root;
+            root.resize(400, 300);
+            auto* text = new QLabel(QStringLiteral("████ Ianuarie 2025 ████"), &root);
+            text->setStyleSheet(dark ? "color: white; font-size: 30px;" : "color: black; font-size: 30px;");
+            text->setGeometry(0, 120, 400, 60);
+            auto* sheet = new GlassSheet(veryClear, &root);
+            sheet->setGeometry(50, 50, 300, 200);
+            const QImage withText = render(&root);
+            text->hide();
+            const QImage withoutText = render(&root);
+            EXPECT_EQ(withText.copy(sheet->geometry()), withoutText.copy(sheet->geometry()))
+                << "the page reads through the sheet; dark " << dark << ", very clear " << veryClear;
+            sheet->hide();
+            const QImage bare = render(&root);
+            EXPECT_NE(withoutText.pixel(200, 100), bare.pixel(200, 100)) << "the sheet draws nothing";
+            fromBackdrop[veryClear] = distance(withoutText.pixel(200, 100), bare.pixel(200, 100));
+        }
+        // Light sheets both rest on the brightness floor that keeps their text readable.
+        if (dark) {
+            EXPECT_LT(fromBackdrop[true], fromBackdrop[false]);
+        } else {
+            EXPECT_LE(fromBackdrop[true], fromBackdrop[false]);
+        }
+    }
+    Appearance::instance().setOverride(false);
     AppBackdrop root;
     root.resize(400, 300);
     auto* sheet = new GlassSheet(false, &root);
     sheet->setGeometry(50, 50, 300, 200);
     auto* clear = new GlassSheet(true, &root);
     clear->setGeometry(0, 0, 40, 40);
-    const QImage glass = root.grab().toImage();
-    const QImage behind = [&] {
-        sheet->hide();
-        clear->hide();
-        QImage i = root.grab().toImage();
-        sheet->show();
-        clear->show();
-        return i;
-    }();
-    EXPECT_NE(glass.pixel(200, 150), behind.pixel(200, 150));
-    EXPECT_EQ(glass.pixel(20, 20), behind.pixel(20, 20));  // very clear: nothing drawn
     store->set("style", "flat");
     const QImage flat = root.grab().toImage();
     EXPECT_EQ(QColor(flat.pixel(200, 150)), windowBackgroundColor.resolve(false));

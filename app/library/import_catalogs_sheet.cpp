@@ -68,7 +68,6 @@ ImportCatalogsSheet::ImportCatalogsSheet(model::AppModel& app, model::Router& ro
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 24);
     outer->setSpacing(16);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
 
     // 1. Header.
     const SheetHeading heading =
@@ -131,17 +130,6 @@ ImportCatalogsSheet::ImportCatalogsSheet(model::AppModel& app, model::Router& ro
     outer->addWidget(searchRow);
 
     // 4. List.
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName("list");
-    scroll->setFixedHeight(listHeight);
-    // The list keeps the sheet at its width: the column's fixed size follows its widest part, and the
-    // rows give way (their folders cut shorter) rather than widen the sheet or lose their dates.
-    scroll->setFixedWidth(sheetWidth - 2 * 24);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     listContent_ = new QWidget;
     listContent_->setObjectName("listContent");
     listContent_->setAttribute(Qt::WA_TranslucentBackground);
@@ -149,9 +137,15 @@ ImportCatalogsSheet::ImportCatalogsSheet(model::AppModel& app, model::Router& ro
     list_ = new QVBoxLayout(listContent_);
     list_->setContentsMargins(0, 0, 4, 0);
     list_->setSpacing(8);
-    scroll->setWidget(listContent_);
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
+    // Its set height, or less in a low window: the list is the part of the sheet that gives way.
+    auto* scroll = new kit::SheetScrollArea(listContent_);
+    scroll->setObjectName("list");
+    scroll->setHeightRange(listHeight, listHeight);
+    // The list keeps the sheet at its width: the column's fixed size follows its widest part, and the
+    // rows give way (their folders cut shorter) rather than widen the sheet or lose their dates.
+    scroll->setFixedWidth(sheetWidth - 2 * 24);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    outer->addWidget(scroll, 1);
 
     // 5. Switch row.
     invalidSwitch_ = new QCheckBox;

@@ -147,7 +147,7 @@ StartSheet::StartSheet(OptionsBinding& binding, std::shared_ptr<Job> job, Start 
 }
 
 void StartSheet::fitTo(const std::vector<WindowInfo>& windows, std::optional<int> screenHeight) {
-    setFixedSize(startSheetWidth, startSheetHeight(sheetMaxHeight(windows, screenHeight)));
+    setPreferredSize({startSheetWidth, startSheetHeight(sheetMaxHeight(windows, screenHeight))});
 }
 
 void StartSheet::fitToApplication() {

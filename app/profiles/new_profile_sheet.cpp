@@ -263,13 +263,9 @@ NewProfileSheet::~NewProfileSheet() {
     model_->disconnect(this);
 }
 
-QSize NewProfileSheet::sizeHint() const { return model_->sheetSize(); }
-
 void NewProfileSheet::applySize() {
-    const QSize size = model_->sheetSize();
-    setFixedSize(size);
-    // The host places a sheet when it presents it; a sheet that changes size centres itself again.
-    if (auto* host = qobject_cast<kit::SheetHost*>(parentWidget())) setGeometry(kit::SheetHost::sheetFrame(host->size(), size));
+    // Each step's size; its host centres the sheet again, lower when the window is.
+    setPreferredSize(model_->sheetSize());
 }
 
 void NewProfileSheet::refresh() {
@@ -518,12 +514,13 @@ void NewProfileSheet::rebuildPro() {
     col->addWidget(nameField());
     auto* later = button(QT_TRID_NOOP("Mai târziu"), kit::ButtonLook::outline, "later");
     connect(later, &QAbstractButton::clicked, model_, &NewProfileModel::dismiss);
+    QWidget* buttons = nullptr;
     if (!proHasCatalogs_) {
         col->addWidget(localizedText(QT_TRID_NOOP("Urmează: alegi cataloagele Lightroom din care învață aplicația."),
                                      kit::uiFont(kit::TextStyle::callout), kit::mutedColor, 0));
         auto* next = button(QT_TRID_NOOP("Continuă"), kit::ButtonLook::accent, "continue");
         connect(next, &QAbstractButton::clicked, model_, &NewProfileModel::continueToLibrary);
-        col->addWidget(buttonRow({later, next}));
+        buttons = buttonRow({later, next});
         proUpdaters_.push_back([this, next] { next->setEnabled(model_->canContinue()); });
     } else {
         col->addWidget(catalogList());
@@ -560,7 +557,7 @@ void NewProfileSheet::rebuildPro() {
         col->addWidget(busy);
         auto* create = button(QT_TRID_NOOP("Creează și antrenează"), kit::ButtonLook::accent, "createPro");
         connect(create, &QAbstractButton::clicked, model_, &NewProfileModel::createProfile);
-        col->addWidget(buttonRow({later, create}));
+        buttons = buttonRow({later, create});
         proUpdaters_.push_back([this, count, busy, create] {
             count->setText(QString::number(model_->chosenPhotoCount()) + model_->countLineText());
             count->setColor(model_->countLineWarns() ? kit::warnColor : kit::mutedColor);
@@ -569,10 +566,17 @@ void NewProfileSheet::rebuildPro() {
         });
     }
     col->addStretch(1);
+    // The step's fields scroll when the window is too low for them; its buttons stay below, in sight.
+    auto* step = new QWidget;
+    auto* stepLayout = new QVBoxLayout(step);
+    stepLayout->setContentsMargins(0, 0, 0, 0);
+    stepLayout->setSpacing(8);
     auto* scroll = scrolling(content);
     scroll->setObjectName("proScroll");
-    proHolder_->addWidget(scroll);
-    pro_ = scroll;
+    stepLayout->addWidget(scroll, 1);
+    stepLayout->addWidget(buttons);
+    proHolder_->addWidget(step);
+    pro_ = step;
     for (const auto& update : proUpdaters_) update();
 }
 

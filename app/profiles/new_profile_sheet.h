@@ -35,7 +35,6 @@ public:
 
     NewProfileModel& model() { return *model_; }
     kit::SheetCloseButton* closeButton() const { return close_; }
-    QSize sizeHint() const override;
 
     // The "Alege fișier…" panel of the preset drop zone.
     void choosePresetFile();

@@ -12,8 +12,10 @@
 #include <QPointer>
 #include <QPalette>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "app/kit/app_style.h"
 #include "app/kit/appearance.h"
 #include "app/kit/buttons.h"
 #include "app/kit/cards.h"
@@ -139,6 +141,7 @@ ProfileDetailPage::ProfileDetailPage(model::AppModel& app, model::Router& router
     leftColumn_->setSpacing(16);
     centring->addWidget(column, 1);
     left_->setWidget(leftContent);
+    kit::followContentSize(left_);  // its cards change height as the facts and evaluation stack
     row->addWidget(left_, 1);
     // A click anywhere in the column ends the name's editing.
     left_->viewport()->installEventFilter(this);
@@ -173,6 +176,12 @@ ProfileDetailPage::ProfileDetailPage(model::AppModel& app, model::Router& router
     right->setStyleSheet(clear);
     auto* rightColumn = new QVBoxLayout(rightContent);
     rightColumn->setContentsMargins(0, 24, 24, 24);
+    rightColumn_ = rightColumn;
+    // The bar lies in the column's right margin while it shows, as an overlay bar would: the card keeps
+    // its width and never scrolls sideways.
+    right->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rightBar_ = right->verticalScrollBar();
+    rightBar_->installEventFilter(this);
     auto* tuningCard = new kit::Card(kit::localized("Ajustare profil"), QStringLiteral("slider.horizontal.3"));
     tuningCard->setObjectName("tuningCard");
     tuningCard->addContent(wrappingLabel(kit::localized("Corecții permanente ale profilului, adăugate automat la toate "
@@ -185,6 +194,7 @@ ProfileDetailPage::ProfileDetailPage(model::AppModel& app, model::Router& router
     rightColumn->addWidget(tuningCard);
     rightColumn->addStretch(1);
     right->setWidget(rightContent);
+    kit::followContentSize(right);  // a tool group opened in the editor
     row->addWidget(right);
 
     connect(model_, &ProfileDetailModel::changed, this, &ProfileDetailPage::refresh);
@@ -296,6 +306,11 @@ QWidget* ProfileDetailPage::profileCard() {
 }
 
 bool ProfileDetailPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == rightBar_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        const int margin = event->type() == QEvent::Show ? std::max(0, 24 - rightBar_->sizeHint().width()) : 24;
+        rightColumn_->setContentsMargins(0, 24, margin, 24);
+        return false;
+    }
     if (watched == name_) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             model_->revertName();
@@ -315,6 +330,21 @@ bool ProfileDetailPage::eventFilter(QObject* watched, QEvent* event) {
 void ProfileDetailPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     chooseActionsRow();
+    chooseInfoDirection();
+}
+
+void ProfileDetailPage::chooseInfoDirection() {
+    if (!left_ || !infoRow_) return;
+    // The facts and the evaluation side by side while the left column has room for both (its scroll bar
+    // counted in, so the choice does not swing as the bar comes and goes), one above the other otherwise.
+    constexpr int evaluationMinWidth = 220;
+    constexpr int columnMargins = 2 * 24, cardPadding = 2 * 16;
+    int needed = 0;
+    if (info_) needed += info_->minimumSizeHint().width();
+    if (evaluation_) needed += infoRow_->spacing() + std::max(evaluationMinWidth, evaluation_->minimumSizeHint().width());
+    const int room = left_->width() - left_->verticalScrollBar()->sizeHint().width() - columnMargins - cardPadding;
+    const auto direction = room >= needed ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (direction != infoRow_->direction()) infoRow_->setDirection(direction);
 }
 
 void ProfileDetailPage::chooseActionsRow() {
@@ -413,6 +443,7 @@ void ProfileDetailPage::refreshInfo() {
         evaluation_ = new EvaluationCard(*p.evaluation, p.predictedExtras.value_or(std::vector<std::string>{}));
         infoRow_->addWidget(evaluation_, 2);
     }
+    chooseInfoDirection();
 }
 
 void ProfileDetailPage::refreshCatalogs() {

@@ -12,6 +12,7 @@ class QAbstractButton;
 class QHBoxLayout;
 class QLineEdit;
 class QScrollArea;
+class QScrollBar;
 class QVBoxLayout;
 
 namespace orvane::kit {
@@ -61,6 +62,7 @@ private:
     void refreshCatalogs();
     void updateProgress();
     void chooseActionsRow();
+    void chooseInfoDirection();
 
     ProfileDetailModel* model_;
     kit::PageHeader* header_ = nullptr;
@@ -69,6 +71,8 @@ private:
     std::vector<QAbstractButton*> fullButtons_;
     std::vector<QAbstractButton*> compactButtons_;
     QScrollArea* left_ = nullptr;
+    QScrollBar* rightBar_ = nullptr;
+    QVBoxLayout* rightColumn_ = nullptr;
     QVBoxLayout* leftColumn_ = nullptr;
     QLineEdit* name_ = nullptr;
     kit::KitButton* saveName_ = nullptr;

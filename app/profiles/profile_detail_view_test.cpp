@@ -22,6 +22,7 @@
 #include "app/profiles/profile_detail_world.h"
 #include "app/profiles/profile_evaluation_view.h"
 #include "app/profiles/profile_tuning_view.h"
+#include "app/testing/layout_checks.h"
 #include "core/style/profile_builder.h"
 #include "testing/model_fixtures.h"
 #include "testing/photographer.h"
@@ -130,6 +131,28 @@ TEST_F(ProfileScreen, theHeaderShowsOnlySymbolsWhenNarrow) {
     EXPECT_TRUE(screen.showsCompactActions());
     EXPECT_TRUE(screen.actionButton(Action::rename, true)->isVisible());
     EXPECT_FALSE(screen.actionButton(Action::rename, false)->isVisible());
+}
+
+TEST_F(ProfileScreen, aNarrowedPageStacksTheFactsAndTheEvaluationAndStaysWhole) {
+    // The page as wide as the main window leaves it at its default size, then at its least.
+    const Profile p = orvane::testing::builtProfile("Stil");
+    auto& screen = show(p, 1247 - 238);
+    ASSERT_TRUE(screen.infoBlock());
+    auto* evaluation = screen.findChild<QWidget*>("evaluationCard");
+    ASSERT_TRUE(evaluation);
+    // Whole once the layouts have settled (a change inside a column reaches it over a few turns).
+    auto whole = [&](const char* when) {
+        (void)QTest::qWaitFor([&] { return orvane::testing::layoutFaults(&screen).empty(); });
+        std::string all;
+        for (const std::string& f : orvane::testing::layoutFaults(&screen)) all += "\n  " + f;
+        EXPECT_TRUE(all.empty()) << when << all;
+    };
+    whole("wide");
+    EXPECT_EQ(evaluation->y(), screen.infoBlock()->y()) << "side by side";
+    window->resize(1040 - 238, 640);
+    screen.resize(window->size());
+    whole("narrow");
+    EXPECT_GT(evaluation->y(), screen.infoBlock()->y()) << "one above the other";
 }
 
 TEST_F(ProfileScreen, whileThisProfileTrainsExportDeleteAndThePresetWait) {
@@ -337,7 +360,11 @@ TEST_F(ProfileScreen, aProfileTrainedFromTheScreenShowsItsEvaluationAndKeepsARen
         backdrop.show();
         for (bool dark : {false, true}) {
             kit::Appearance::instance().setOverride(dark);
-            QApplication::processEvents();
+            // The page lays out again at its new size over a few turns.
+            QTest::qWait(50);
+            const bool settled = QTest::qWaitFor([&] { return orvane::testing::layoutFaults(&backdrop).empty(); });
+            for (const std::string& f : orvane::testing::layoutFaults(&backdrop)) ADD_FAILURE() << f;
+            EXPECT_TRUE(settled);
             const QImage image = backdrop.grab().toImage();
             EXPECT_TRUE(image.save(QString(ORVANE_SOURCE_DIR) + "/docs/profile-" + (dark ? "dark" : "light") + ".png"));
         }

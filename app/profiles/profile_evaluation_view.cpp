@@ -78,8 +78,10 @@ void ScoreRing::paintEvent(QPaintEvent*) {
 EvaluationCard::EvaluationCard(const Evaluation& e, const std::vector<std::string>& predictedExtras, QWidget* parent)
     : QWidget(parent), score_(scoreEvaluation(e, predictedExtras)) {
     setObjectName("evaluationCard");
+    // Centred by stretches, not by the layout's own alignment: an aligned layout takes its plain size
+    // hint and cuts the wrapped texts short of the lines they need at the card's width.
     auto* column = new QVBoxLayout(this);
-    column->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    column->addStretch(1);
     if (score_.form != EvaluationScore::Form::scored) {
         column->setContentsMargins(16, 16, 16, 16);
         column->setSpacing(4);
@@ -93,6 +95,7 @@ EvaluationCard::EvaluationCard(const Evaluation& e, const std::vector<std::strin
         auto* note = wrappingLabel(text, kit::mutedColor, true);
         note->setObjectName("evaluationNote");
         column->addWidget(note);
+        column->addStretch(1);
         return;
     }
     column->setContentsMargins(22, 16, 22, 16);
@@ -107,7 +110,13 @@ EvaluationCard::EvaluationCard(const Evaluation& e, const std::vector<std::strin
     caption->setLocalized(false);
     caption->setObjectName("scoreCaption");
     caption->setMaximumWidth(190);
-    column->addWidget(caption, 0, Qt::AlignHCenter);
+    // Centred by stretches in a row of its own: the row measures the caption's lines at the width it
+    // gives it, where an aligned item would be measured at the card's width and cut to one line.
+    auto* captionRow = new QHBoxLayout;
+    captionRow->addStretch(1);
+    captionRow->addWidget(caption);
+    captionRow->addStretch(1);
+    column->addLayout(captionRow);
     auto* figures = new QHBoxLayout;
     figures->setSpacing(14);
     figures->addStretch(1);
@@ -121,6 +130,7 @@ EvaluationCard::EvaluationCard(const Evaluation& e, const std::vector<std::strin
     }
     figures->addStretch(1);
     column->addLayout(figures);
+    column->addStretch(1);
 }
 
 void EvaluationCard::paintEvent(QPaintEvent*) { paintSoftFill(this); }

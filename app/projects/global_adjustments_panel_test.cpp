@@ -45,7 +45,7 @@ protected:
     // A click on the slider at `value`: one write and one commit, as a short drag would make.
     static void clickAt(kit::SliderRow* row, double value) {
         kit::ModernSlider* slider = row->slider();
-        const QPoint at(int(std::lround(slider->geometry().x(value))), slider->height() / 2);
+        const QPoint at = slider->thumbCentre(value);
         QTest::mousePress(slider, Qt::LeftButton, {}, at);
         QTest::mouseRelease(slider, Qt::LeftButton, {}, at);
     }
@@ -115,7 +115,7 @@ TEST_F(AdjustmentsPanel, aSliderReachesTheJobOnlyWhenTheChangeEnds) {
     showWindow();
 
     kit::ModernSlider* slider = jobPanel->exposureOffsetRow()->slider();
-    const auto x = [&](double v) { return QPoint(int(std::lround(slider->geometry().x(v))), slider->height() / 2); };
+    const auto x = [&](double v) { return slider->thumbCentre(v); };
     QTest::mousePress(slider, Qt::LeftButton, {}, x(1.0));
     QTest::mouseMove(slider, x(1.5));
     EXPECT_GT(jobPanel->model().exposure(), 0.9);

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/kit/buttons.h"
@@ -52,17 +51,10 @@ BigCorrectionsSheet::BigCorrectionsSheet(std::shared_ptr<Job> job, model::Router
     innerLayout->setContentsMargins(2, 2, 2, 2);
     innerLayout->addWidget(grid_);
     innerLayout->addStretch(1);
-    scroll_ = new QScrollArea;
+    // As tall as the photos need, from 260 to 440 points, and less only in a window too low for that.
+    scroll_ = new kit::SheetScrollArea(inner);
     scroll_->setObjectName("bigCorrectionsScroll");
-    scroll_->setWidget(inner);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll_->viewport()->setAutoFillBackground(false);
-    inner->setAutoFillBackground(false);
-    scroll_->setMinimumHeight(260);
-    scroll_->setMaximumHeight(440);
+    scroll_->setHeightRange(260, 440);
     column->addWidget(scroll_, 1);
 
     auto* note = new kit::KitLabel(
@@ -108,6 +100,8 @@ void BigCorrectionsSheet::reedit() {
     if (close_) close_();
     if (router) router->setRoute(model::Route::reedit(id));
 }
+
+QScrollArea* BigCorrectionsSheet::scrollArea() const { return scroll_; }
 
 void BigCorrectionsSheet::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {

@@ -14,6 +14,10 @@
 class QAbstractButton;
 class QScrollArea;
 
+namespace orvane::kit {
+class SheetScrollArea;
+}
+
 namespace orvane::projects {
 
 class BigCorrectionsSheet final : public kit::GlassSheet {
@@ -29,7 +33,7 @@ public:
                         QWidget* parent = nullptr);
 
     PreviewGrid* grid() const { return grid_; }
-    QScrollArea* scrollArea() const { return scroll_; }
+    QScrollArea* scrollArea() const;
     QAbstractButton* closeButton() const { return closeButton_; }
     QAbstractButton* reeditButton() const { return reeditButton_; }
     void reedit();
@@ -42,7 +46,7 @@ private:
     QPointer<model::Router> router_;
     std::function<void()> close_;
     PreviewGrid* grid_;
-    QScrollArea* scroll_;
+    kit::SheetScrollArea* scroll_;
     QAbstractButton* closeButton_;
     QAbstractButton* reeditButton_;
 };

@@ -124,7 +124,6 @@ NewProjectSheet::NewProjectSheet(model::AppModel& app, model::Router& router, Ne
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 24);
     outer->setSpacing(16);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
@@ -141,15 +140,25 @@ NewProjectSheet::NewProjectSheet(model::AppModel& app, model::Router& router, Ne
     header->addSpacing(kit::SheetCloseButton::circle);
     outer->addLayout(header);
 
+    // Between the header and the buttons, what scrolls when the window is too low for all of it (the
+    // catalogs found, a long list of profiles).
+    auto* bodyContent = new QWidget;
+    auto* body = new QVBoxLayout(bodyContent);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(16);
+    body_ = new kit::SheetScrollArea(bodyContent);
+    body_->setObjectName("body");
+    outer->addWidget(body_, 1);
+
     // The tab strip only in the folder source; the catalog tab leaves for the quick-edit sheet.
     auto* tabs = new kit::ProjectSourceTabs(kit::ProjectSourceTabs::Source::folder);
     tabs->setObjectName("sourceTabs");
     connect(tabs, &kit::ProjectSourceTabs::picked, this, [this](kit::ProjectSourceTabs::Source source) {
         if (source == kit::ProjectSourceTabs::Source::catalog) model_->switchToCatalogStart();
     });
-    outer->addWidget(tabs);
+    body->addWidget(tabs);
 
-    outer->addWidget(sectionLabel(kit::localized("Nume")));
+    body->addWidget(sectionLabel(kit::localized("Nume")));
     name_ = new QLineEdit;
     name_->setObjectName("name");
     name_->setFont(kit::uiFont(15));
@@ -168,19 +177,20 @@ NewProjectSheet::NewProjectSheet(model::AppModel& app, model::Router& router, Ne
     restyle_ = styleName;
     styleName();
     connect(name_, &QLineEdit::textEdited, model_, &NewProjectModel::setName);
-    outer->addWidget(name_);
+    body->addWidget(name_);
 
     auto* sourceLabel = sectionLabel(QString());
     sourceLabel->setObjectName("sourceLabel");
-    outer->addWidget(sourceLabel);
+    body->addWidget(sourceLabel);
     source_ = new QVBoxLayout;
     source_->setContentsMargins(0, 0, 0, 0);
-    outer->addLayout(source_);
+    body->addLayout(source_);
 
-    outer->addWidget(sectionLabel(kit::localized("Profil")));
+    body->addWidget(sectionLabel(kit::localized("Profil")));
     profiles_ = new QVBoxLayout;
     profiles_->setContentsMargins(0, 0, 0, 0);
-    outer->addLayout(profiles_);
+    body->addLayout(profiles_);
+    body->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -345,6 +355,7 @@ ProfileChip::ProfileChip(const Profile& profile, bool selected, QWidget* parent)
     keep.setRetainSizeWhenHidden(true);
     check_->setSizePolicy(keep);
     row->addWidget(check_);
+    kit::passClicksThroughLabels(this);
     // A button does not size itself by its layout: the chip takes its content's size.
     setFixedSize(row->sizeHint());
     selection_.setTarget(selected ? 1.0 : 0.0, false);
@@ -409,6 +420,7 @@ QWidget* NewProjectSheet::folderContent() {
         row->addWidget(pill(*p));
     else
         row->addWidget(spinner());
+    kit::passClicksThroughLabels(box);  // a click on the name picks another folder, as on the box
     return box;
 }
 
@@ -450,6 +462,7 @@ QWidget* NewProjectSheet::catalogSection() {
             auto* chevron = new kit::SymbolView(QStringLiteral("chevron.right"), 11);
             chevron->setInk(kit::mutedColor.opacity(0.6));
             r->addWidget(chevron);
+            kit::passClicksThroughLabels(row);
             const fs::path url = found.url;
             connect(row, &QPushButton::clicked, this, [this, url] { model_->chooseCatalog(url); });
             col->addWidget(new kit::HoverLift(row));
@@ -551,7 +564,9 @@ QWidget* NewProjectSheet::profilePicker() {
     }
     row->addStretch(1);
     scroll->setWidget(strip);
-    scroll->setFixedSize(sheetWidth - 48, 54 + (strip->sizeHint().width() > sheetWidth - 48 ? 12 : 0));
+    // As wide as the sheet's body, less its own scroll bar when the body scrolls in a low window.
+    const int room = sheetWidth - 48 - body_->verticalScrollBar()->sizeHint().width();
+    scroll->setFixedHeight(54 + (strip->sizeHint().width() > room ? 12 : 0));
     return scroll;
 }
 

@@ -21,6 +21,7 @@ class HoverLift;
 class IconTile;
 class KitButton;
 class SheetCloseButton;
+class SheetScrollArea;
 class SymbolView;
 }  // namespace orvane::kit
 
@@ -104,6 +105,7 @@ private:
     NewProjectModel* model_;
     std::function<void()> restyle_;
     QLineEdit* name_ = nullptr;
+    kit::SheetScrollArea* body_ = nullptr;
     QVBoxLayout* source_ = nullptr;   // holds the current section
     QVBoxLayout* profiles_ = nullptr;  // holds the chips
     QWidget* sourceWidget_ = nullptr;

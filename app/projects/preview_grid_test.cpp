@@ -3,12 +3,14 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "app/kit/sheet_host.h"
 #include "app/projects/large_corrections_sheet.h"
 #include "app/projects/processing_world.h"
 #include "testing/dng_writer.h"
@@ -191,7 +193,6 @@ TEST(BigCorrectionsSheet, listsTheTwelveLargestCorrectionsFromOneStop) {
     ASSERT_EQ(items.size(), 12u);
     EXPECT_EQ(items.front().exposure, 3.0);
     for (const auto& item : items) EXPECT_GE(std::abs(*item.exposure), 1.05);
-    EXPECT_GE(sheet.scrollArea()->minimumHeight(), 260);
 
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_EQ(closed, 1);
@@ -199,6 +200,35 @@ TEST(BigCorrectionsSheet, listsTheTwelveLargestCorrectionsFromOneStop) {
     QTest::keyClick(&sheet, Qt::Key_Return);
     EXPECT_EQ(closed, 2);
     EXPECT_EQ(w.router->route(), model::Route::reedit(p.id));
+}
+
+TEST(BigCorrectionsSheet, twelvePhotosGrowItToItsTallestUnlessTheWindowIsLower) {
+    projects::testing::ProcessingWorld w;
+    Project p = projectWith(0, 12);
+    for (auto& photo : p.photos) photo.exposure = 2.0;
+    auto job = w.add(p);
+    QueuedPreviews q;
+    for (const int height : {837, 560}) {
+        QWidget window;
+        window.resize(1247, height);
+        auto* host = new kit::SheetHost(&window);
+        window.show();
+        auto* sheet = new BigCorrectionsSheet(job, *w.router, w.main, [] {}, q.services());
+        host->present(sheet);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->grid()->model().items().size() == 12; }));
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents();
+        const QRect room = host->rect().adjusted(0, kit::SheetHost::edgeMargin, 0, -kit::SheetHost::edgeMargin);
+        EXPECT_TRUE(room.contains(sheet->geometry())) << height;
+        if (height == 837) {
+            EXPECT_GT(sheet->scrollArea()->height(), 260);
+            EXPECT_LE(sheet->scrollArea()->height(), 440);
+            EXPECT_FALSE(sheet->scrollArea()->verticalScrollBar()->isVisible()) << "the twelve photos show whole";
+        } else {
+            EXPECT_TRUE(sheet->scrollArea()->verticalScrollBar()->isVisible()) << "a low window: the photos scroll";
+        }
+        EXPECT_GE(sheet->scrollArea()->height(), kit::SheetScrollArea::leastHeight);
+    }
 }
 
 TEST(BigCorrectionsSheet, exactlyOneStopIsListedAndNothingBelowIt) {

@@ -107,7 +107,7 @@ QuickEditSheet::QuickEditSheet(model::AppModel& app, model::Router& router, Quic
       levelsModel_(binding_, false),
       volumes_(std::move(volumes)) {
     setProperty("sheetTitle", kit::localized("Editare rapidă"));
-    setFixedSize(sheetWidth, sheetHeight);
+    setPreferredSize({sheetWidth, sheetHeight});  // lower in a lower window: its content scrolls
     model_ = new QuickEditModel(app, router, std::move(services), this);
     if (!volumes_) volumes_ = std::make_unique<platform::MountTableWatcher>();
     connect(volumes_.get(), &platform::VolumeWatcher::mounted, model_, &QuickEditModel::volumeMounted);

@@ -477,6 +477,17 @@ RecentSection::RecentSection(RailModel& model, QWidget* parent) : QWidget(parent
     refresh();
 }
 
+QSize RecentSection::sizeHint() const {
+    const QMargins margins = layout()->contentsMargins();
+    int height = margins.top() + margins.bottom();
+    for (int i = 0; i < layout()->count(); ++i) {
+        QLayoutItem* item = layout()->itemAt(i);
+        if (item->widget() != scroll_) height += item->sizeHint().height();
+    }
+    const int row = rows_.empty() ? 0 : rows_.front()->sizeHint().height();
+    return {QWidget::sizeHint().width(), height + row};
+}
+
 RecentSection::~RecentSection() {
     if (monitoring_) qApp->removeEventFilter(this);
 }
@@ -651,10 +662,18 @@ void ActivitySection::refresh() {
     int content = 0;
     for (ActivityCard* c : cards_) content += c->height();
     content += 10 * std::max(0, int(cards_.size()) - 1);
-    const int height = std::min(activityMaxHeight, std::max(content, 1));
-    scroll_->setFixedHeight(height);
-    setFixedHeight(height + 8);  // the recent list above never squeezes it
+    wanted_ = std::min(activityMaxHeight, std::max(content, 1));
+    // The recent list above gives way first (it asks for little); only a window too low for every card
+    // makes the cards scroll, one of them always in sight.
+    const int least = cards_.empty() ? wanted_ : std::min(wanted_, cards_.front()->height());
+    scroll_->setMinimumHeight(least);
+    scroll_->setMaximumHeight(wanted_);
+    setMinimumHeight(least + 8);
+    setMaximumHeight(wanted_ + 8);
+    updateGeometry();
 }
+
+QSize ActivitySection::sizeHint() const { return {QWidget::sizeHint().width(), wanted_ + 8}; }
 
 // --- UpdateCard ---
 
@@ -825,6 +844,7 @@ Rail::Rail(model::AppModel& model, model::Router& router, model::Updater* update
     for (NavItem item : {NavItem::settings, NavItem::help}) column->addWidget(addRow(item));
     kit::quickTip(row(NavItem::help), kit::localized("Ghid și feedback"));
 
+    panel_->installEventFilter(this);
     help_ = new HelpMenu(*model_, this);
     connect(model_.get(), &RailModel::navChanged, this, &Rail::refreshNav);
     connect(model_.get(), &RailModel::updateChanged, this, &Rail::refreshNav);
@@ -859,8 +879,39 @@ void Rail::refreshNav() {
     RailRow* settings = row(NavItem::settings);
     settings->setDot(model_->updateAvailable());
     builtTip(settings, model_->settingsTip());
-    recent_->setVisible(model_->showsRecent());
+    fitRecent();
     panel_->setOnPhoto(model_->onPhoto());
+}
+
+void Rail::fitRecent() {
+    auto* column = static_cast<QVBoxLayout*>(panel_->layout());
+    const QMargins margins = column->contentsMargins();
+    int others = margins.top() + margins.bottom();
+    int shown = 0;
+    for (int i = 0; i < column->count(); ++i) {
+        QLayoutItem* item = column->itemAt(i);
+        QWidget* w = item->widget();
+        if (w == recent_ || (w && w->isHidden())) continue;
+        if (!w && item->spacerItem() && item->sizeHint().height() == 0) continue;  // the stretch
+        others += w ? w->minimumSizeHint().expandedTo(w->minimumSize()).height() : item->minimumSize().height();
+        if (w) ++shown;
+    }
+    others += column->spacing() * shown;
+    const bool room = panel_->height() - others >= recent_->minimumSizeHint().height();
+    const bool show = model_->showsRecent() && room;
+    if (recent_->isHidden() == show) recent_->setVisible(show);
+}
+
+void Rail::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitRecent();
+}
+
+bool Rail::eventFilter(QObject* watched, QEvent* event) {
+    // A card came or went, or the update notice: the room for the recent list changed.
+    if (watched == panel_ && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &Rail::fitRecent, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void Rail::syncHelp() {

@@ -99,6 +99,10 @@ public:
     RecentRow* row(const Uuid& id) const;
     QAbstractButton* addButton() const { return add_; }
     QScrollArea* list() const { return scroll_; }
+    // It asks for no more than its heading and one row: it takes the height left over, and in a low
+    // window gives way to the activity cards below it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -134,13 +138,15 @@ private:
     kit::SpringValue hover_;
 };
 
-// The cards in a scroll view as tall as they are, up to activityMaxHeight.
+// The cards in a scroll view as tall as they are, up to activityMaxHeight; in a window too low for
+// them all, down to one card, the rest scrolling.
 class ActivitySection final : public QWidget {
     Q_OBJECT
 public:
     explicit ActivitySection(RailModel& model, QWidget* parent = nullptr);
     std::vector<ActivityCard*> cards() const { return cards_; }
     QScrollArea* scroll() const { return scroll_; }
+    QSize sizeHint() const override;
 
 private:
     void refresh();
@@ -149,6 +155,7 @@ private:
     QScrollArea* scroll_;
     QWidget* column_;
     std::vector<ActivityCard*> cards_;
+    int wanted_ = 0;  // the cards' height, up to activityMaxHeight
 };
 
 // The notice of a newer version: download now or skip it, with the updater's status line.
@@ -213,9 +220,14 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refreshNav();
+    // Shows the recent projects when the model has some and the rail has room for their heading and a
+    // row beside everything else it shows; a lower window leaves them out (the Projects page lists them).
+    void fitRecent();
     void refreshUpdate();
     void syncHelp();
 

@@ -21,6 +21,7 @@
 #include "app/kit/tooltips.h"
 #include "app/model/qt_main_executor.h"
 #include "app/testing/fake_updater.h"
+#include "app/testing/layout_checks.h"
 #include "app/testing/scripted_dialogs.h"
 #include "app/testing/sheet_testing.h"
 #include "testing/concurrency.h"
@@ -90,6 +91,15 @@ struct Screen {
         model->startJob(j);
         QTest::qWait(1);
         return j;
+    }
+    // Another profile in its evaluation, built for a minute and a half.
+    void building(const std::string& name) {
+        model::ProfileBuildStatus build;
+        build.profileID = Uuid::random();
+        build.name = name;
+        build.phase = ProfileBuilder::Phase::evaluation(2, 5);
+        build.started = main->now() - std::chrono::seconds(96);
+        model->setProfileBuild(build);
     }
     void hover(QWidget* w) {
         QEnterEvent enter(QPointF(5, 5), w->mapTo(window.get(), QPointF(5, 5)), w->mapToGlobal(QPointF(5, 5)));
@@ -431,6 +441,40 @@ TEST(RailWidget, theActivityRefreshStopsWhileTheWindowIsHidden) {
 
 // The whole rail with two running jobs, a queued one and a profile build, in both appearances: written
 // into docs/ when ORVANE_WRITE_SCREENSHOTS is set, else only rendered.
+TEST(RailWidget, inTheLowestWindowNothingOfTheRailLiesOverAnythingElse) {
+    // Six recent projects, one of them running, and a profile being built, in a rail as high as the
+    // window at its least: the recent list ends above the cards. With an update notice as well there is
+    // no room left for the list, which the rail then leaves out.
+    for (const bool update : {false, true}) {
+        std::vector<Project> projects;
+        for (const char* name : {"Nuntă Ana și Mihai", "Cununie Ioana", "Aniversare 50", "Botez Luca", "Portrete studio",
+                                 "Sesiune de logodnă la malul mării"})
+            projects.push_back(projectWith(20, 10, 0, name));
+        Screen s(1, projects);
+        s.running(s.project("Cununie Ioana"));
+        s.building("Nunți 2026");
+        if (update) s.updater.announce("0.2.0");
+        s.window->resize(238, 640);
+        s.rail->setGeometry(0, 0, 238, 640);
+        ASSERT_EQ(s.rail->activity()->cards().size(), 2u);
+        (void)QTest::qWaitFor([&] { return orvane::testing::layoutFaults(s.rail).empty(); });
+        const auto faults = orvane::testing::layoutFaults(s.rail);
+        std::string all;
+        for (const std::string& f : faults) all += "\n  " + f;
+        EXPECT_TRUE(faults.empty()) << "update " << update << all;
+        const QWidget* recent = s.rail->recent();
+        EXPECT_EQ(recent->isVisible(), !update);
+        const QWidget* card = s.rail->activity()->cards().front();
+        if (recent->isVisible()) {
+            EXPECT_LE(recent->mapTo(s.rail, QPoint(0, recent->height())).y(), card->mapTo(s.rail, QPoint(0, 0)).y());
+        }
+        // A window tall enough has room for the list again.
+        s.window->resize(238, 837);
+        s.rail->setGeometry(0, 0, 238, 837);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return recent->isVisible(); })) << "update " << update;
+    }
+}
+
 TEST(RailScreenshot, wholeRailLightAndDark) {
     Project exported = projectWith(0, 40, 0, "Botez Luca");
     exported.exportedAt = ManualExecutor::defaultStart();
@@ -451,12 +495,7 @@ TEST(RailScreenshot, wholeRailLightAndDark) {
     jobs[0]->start();
     jobs[1]->start();
     s.model->setQueued({jobs[2]->project().id});
-    model::ProfileBuildStatus build;
-    build.profileID = Uuid::random();
-    build.name = "Nunți 2026";
-    build.phase = ProfileBuilder::Phase::evaluation(2, 5);
-    build.started = s.main->now() - std::chrono::seconds(96);
-    s.model->setProfileBuild(build);
+    s.building("Nunți 2026");
     s.updater.announce("0.2.0");
     s.router->setRoute(Route::project(s.project("Portrete studio").id));
     QCoreApplication::setApplicationVersion("0.1.0");

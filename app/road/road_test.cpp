@@ -48,6 +48,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/quit_controller.h"
 #include "app/testing/no_keep_awake.h"
+#include "app/testing/screen_walk.h"
 #include "app/testing/scripted_dialogs.h"
 #include "app/testing/sheet_testing.h"
 #include "core/catalog/before_settings.h"
@@ -194,10 +195,7 @@ struct Road : ::testing::Test {
     QWidget* sheet(Sheet s) const { return content()->sheet(s); }
     template <class W>
     W* pageOf() const {
-        QWidget* p = page();
-        if (!p) return nullptr;
-        if (auto* w = qobject_cast<W*>(p)) return w;
-        return p->findChild<W*>();
+        return orvane::testing::pageOf<W>(content());
     }
 
     // A step of the road: its name labels the stalls measured while it runs.

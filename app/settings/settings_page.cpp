@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -191,10 +192,15 @@ SettingsPage::SettingsPage(model::AppModel& app, model::Router& router, model::U
     contentRow->setContentsMargins(0, 0, 0, 0);
     column_ = new QWidget;
     column_->setMaximumWidth(780);
+    column_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     items_layout_ = new QVBoxLayout(column_);
     items_layout_->setContentsMargins(24, 24, 24, 24);
     items_layout_->setSpacing(14);
-    contentRow->addWidget(column_, 1, Qt::AlignLeft | Qt::AlignTop);
+    // The column fills the width up to its maximum and the space beside it is left empty. Not by an
+    // alignment: an aligned column is measured for wrapped texts at the whole width, wider than it is,
+    // and comes out too short, its rows laid over each other.
+    contentRow->addWidget(column_, 1);
+    contentRow->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
     scroll_ = kit::clearScrollArea(content, true);
     outer->addWidget(scroll_, 1);
 

@@ -94,6 +94,9 @@ private:
         mostAtOnce = std::max(mostAtOnce, up);
         auto* alert = qobject_cast<Alert*>(QApplication::activeModalWidget());
         if (!alert || !alert->isVisible() || !alert->windowHandle()) return;
+        // A user's keys reach the alert once it is the active window; before that they are the window
+        // behind's (its Return and Escape shortcuts).
+        if (QApplication::activeWindow() != alert) return;
         Seen s{alert->text(), alert->informativeText(), {}, alert->pos(), {}};
         if (window)
             s.alone = kit::centeredAlertOrigin(window->frameGeometry(), alert->frameGeometry().size(),
