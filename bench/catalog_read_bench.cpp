@@ -4,8 +4,9 @@
 //
 //   catalog_read_bench [photos] [settings bytes]      defaults: 50000 photos, 4096 bytes of settings each
 //
-// Prints the sizes, the median time of each over five rounds, the peak memory and the ratio; exits 0
-// when the ratio is within the limit and both saw the same rows, 1 when not, 2 on bad arguments.
+// Prints the sizes, the median time of each over five rounds, the peak memory and the ratio, the median
+// of the rounds' back-to-back pairs (which goes first turns each round); exits 0 when the ratio is
+// within the limit and both saw the same rows, 1 when not, 2 on bad arguments.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -117,29 +118,34 @@ int main(int argc, char** argv) {
     (void)bareQuery(file);  // warm the file cache for both
 
     constexpr int rounds = 5;
-    std::vector<double> bareTimes, readTimes;
+    orvane::bench::Pairs pairs;
     long long bareRows = 0;
     std::size_t readRows = 0, usable = 0;
     long peakKB = -1, baseKB = -1;
     for (int r = 0; r < rounds; ++r) {
-        start = Clock::now();
-        bareRows = bareQuery(file);
-        bareTimes.push_back(secondsSince(start));
-
+        double bareSeconds = 0, readSeconds = 0;
+        const auto bare = [&] {
+            start = Clock::now();
+            bareRows = bareQuery(file);
+            bareSeconds = secondsSince(start);
+        };
+        if (r % 2 == 0) bare();
         baseKB = statusKB("VmRSS");
         const bool peakReset = resetPeak();
         start = Clock::now();
         {
             const auto result = orvane::Catalog::read(file, true);
-            readTimes.push_back(secondsSince(start));
+            readSeconds = secondsSince(start);
             readRows = result.size();
             usable = static_cast<std::size_t>(std::count_if(result.begin(), result.end(), [](const auto& p) { return p.usable(); }));
             if (peakReset) peakKB = std::max(peakKB, statusKB("VmHWM"));
         }
+        if (r % 2 == 1) bare();
+        pairs.add(bareSeconds, readSeconds);
     }
 
-    const double bare = orvane::bench::median(bareTimes), read = orvane::bench::median(readTimes);
-    const double ratio = read / bare;
+    const double bare = pairs.referenceSeconds(), read = pairs.measuredSeconds();
+    const double ratio = pairs.ratio();
     std::printf("bare query (step, columns as text): %lld rows, %.3f s (median of %d)\n", bareRows, bare, rounds);
     std::printf("Catalog::read:                      %zu photos (%zu usable), %.3f s (median of %d)\n", readRows, usable, read, rounds);
     if (peakKB >= 0)

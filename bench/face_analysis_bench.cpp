@@ -1,6 +1,7 @@
 // Per photo: faces, landmarks, teeth and skin on a 24-megapixel DNG made from a real photo (the
 // astronaut portrait of Debian's python3-imageio), against the bare LibRaw decode of the same file in
-// the same run. Prints each median and the ratio of the face analysis to the decode floor.
+// the same run. The floor and the analyses are timed back to back, the order turning each round; prints
+// each median and the ratio of the face analysis to the decode floor, the median of those pairs.
 //
 // Usage: face_analysis_bench [rounds]
 #include <algorithm>
@@ -23,13 +24,6 @@
 #include "bench/bench_timing.h"
 
 extern "C" void omp_set_num_threads(int) __attribute__((weak));
-
-namespace {
-
-using orvane::bench::median;
-using orvane::bench::seconds;
-
-}  // namespace
 
 int main(int argc, char** argv) {
     orvane::keepFreedMemoryForReuse();  // as the application starts
@@ -61,20 +55,19 @@ int main(int argc, char** argv) {
         // from its memory after the first).
         const auto& landmarker = orvane::LandmarkModels::landmarker();
         auto warm = TD::analyze(raw, true, true, landmarker);
-        std::vector<double> floor, facesOnly, all;
-        for (int i = 0; i < rounds; ++i) {
-            floor.push_back(seconds([&] { orvane::testing::bareLibRawDecode(file); }));
-            facesOnly.push_back(seconds([&] { (void)TD::analyze(raw, false, false, landmarker); }));
-            all.push_back(seconds([&] { warm = TD::analyze(raw, true, true, landmarker); }));
-        }
-        const double b = median(floor), f = median(facesOnly), a = median(all);
+        const auto pairs = orvane::bench::pairedRounds(
+            rounds, [&] { orvane::testing::bareLibRawDecode(file); },
+            {[&] { (void)TD::analyze(raw, false, false, landmarker); },
+             [&] { warm = TD::analyze(raw, true, true, landmarker); }});
+        const double b = pairs[0].referenceSeconds(), f = pairs[0].measuredSeconds(), a = pairs[1].measuredSeconds();
         std::printf("file: %s (%dx%d stored, analysis plane %dx%d)\n", file.c_str(), 4000, 6000, raw.lumaW, raw.lumaH);
-        std::printf("rounds: %d (medians)\n", rounds);
+        std::printf("rounds: %d (medians; ratios: the median of back-to-back pairs)\n", rounds);
         std::printf("bare LibRaw decode:               %s ms\n", fixed(b * 1000, 1).c_str());
         std::printf("faces + landmarks:                %s ms\n", fixed(f * 1000, 1).c_str());
         std::printf("faces + landmarks + teeth + skin: %s ms (%zu teeth, %zu skin regions)\n",
                     fixed(a * 1000, 1).c_str(), warm.teeth.size(), warm.skin.size());
-        std::printf("face analysis / LibRaw floor:     %s\n", fixed(a / b, 3).c_str());
+        std::printf("faces + landmarks / LibRaw floor: %s\n", fixed(pairs[0].ratio(), 3).c_str());
+        std::printf("face analysis / LibRaw floor:     %s\n", fixed(pairs[1].ratio(), 3).c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

@@ -3,8 +3,9 @@
 // application's allocator setting, every model loaded and both paths warmed before any clock starts,
 // both sides opening their LibRaw handle the same way (OpenMP on the calling thread) on the same
 // threads. Per photo on one thread the two sides are timed in turn, photo by photo, over several
-// rounds, and the ratio is the median of the ratios of those back-to-back pairs, so that a busy
-// neighbour slowing the machine for a while slows both sides of a pair alike. Throughput with 1, 2, 4
+// rounds, each in the memory state a loop of itself reaches (bench_timing.h), and the ratio is the
+// median of the ratios of those back-to-back pairs, so that a busy neighbour slowing the machine for a
+// while slows both sides of a pair alike. Throughput with 1, 2, 4
 // and every processor this process may use keeps every worker busy with floor and pipeline photos in
 // turn, so both sides meet the same contention; each photo's time is taken, and photos per second are
 // the workers over the median time. Every time printed is a median.
@@ -84,17 +85,6 @@ struct Side {
     }
 };
 
-// Pairs of measurements taken back to back, so the ratio of each pair sees the machine at one speed;
-// the ratio printed is the median of the pairs' ratios, the times the medians of each side.
-struct Pairs {
-    std::vector<double> floor, pipeline, ratios;
-    void add(double f, double p) {
-        floor.push_back(f);
-        pipeline.push_back(p);
-        ratios.push_back(p / f);
-    }
-};
-
 class Comparison {
 public:
     Comparison(const std::vector<fs::path>& files, int rounds, Body floor)
@@ -103,25 +93,30 @@ public:
     // Per photo on one thread, then throughput at every width; prints the rows and returns the ratios.
     Ratios run(const char* name, const Body& pipeline) const {
         Side floor, ours;
-        Pairs photos;
+        orvane::bench::Pairs photos;
+        // Each side timed in the memory state a loop of itself reaches (bench::settle).
+        const auto timeSettled = [](Side& side, const Body& body, const fs::path& file) {
+            orvane::bench::settle([&] { body(file); });
+            side.time(body, file);
+        };
         for (int round = 0; round < rounds_; ++round) {
             for (const auto& file : files_) {
                 // Which side goes first alternates, so neither always runs on a warmer cache.
                 if (round % 2 == 0) {
-                    floor.time(floor_, file);
-                    ours.time(pipeline, file);
+                    timeSettled(floor, floor_, file);
+                    timeSettled(ours, pipeline, file);
                 } else {
-                    ours.time(pipeline, file);
-                    floor.time(floor_, file);
+                    timeSettled(ours, pipeline, file);
+                    timeSettled(floor, floor_, file);
                 }
                 photos.add(floor.times.back(), ours.times.back());
             }
         }
         Ratios ratios;
-        ratios.oneThread = median(photos.ratios);
+        ratios.oneThread = photos.ratio();
         std::printf("%s, per photo, one thread: floor %s ms, pipeline %s ms, ratio %s (thread time %s / %s ms; page "
                     "faults per photo: floor %.0f, pipeline %.0f)\n",
-                    name, ms(median(photos.floor)).c_str(), ms(median(photos.pipeline)).c_str(),
+                    name, ms(photos.referenceSeconds()).c_str(), ms(photos.measuredSeconds()).c_str(),
                     fixed(ratios.oneThread, 3).c_str(), ms(median(floor.cpu)).c_str(), ms(median(ours.cpu)).c_str(),
                     median(floor.faults), median(ours.faults));
         for (int workers : orvane::bench::workerWidths()) {

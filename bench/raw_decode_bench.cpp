@@ -1,12 +1,11 @@
 // Decodes one raw file through loadRaw and through bare LibRaw calls (open, unpack, half-size process,
-// memory image: the floor pipeline_bench measures too) in the same run and process state (the
-// application's allocator setting, both sides limiting OpenMP to the calling thread the same way), and
-// prints loadRaw's time over the bare time. loadRaw's own work (the
-// subsampled linear plane, the luma plane, metadata and white balance) should add at most 15 %. It also
-// prints the feature vector's cost as a share of the decode it follows.
+// memory image: the floor every bench measures, testing/libraw_floor.h) in the same run and process
+// state (the application's allocator setting, both sides limiting OpenMP to the calling thread the same
+// way), and prints loadRaw's time over the bare time: the median of back-to-back pairs, the order
+// turning each round. loadRaw's own work (the subsampled linear plane, the luma plane, metadata and
+// white balance) should add at most 15 %. It also prints the feature vector's cost as a share of the
+// decode it follows.
 //
-// Usage: raw_decode_bench [raw file | --generated] [rounds]. Without a file: Debian's IMG_5952.CR2
-// (rawtran-doc) when installed, else (or with --generated) a generated 24-megapixel DNG.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -28,10 +27,6 @@
 namespace {
 
 using orvane::bench::median;
-using orvane::bench::seconds;
-
-// The same decode with nothing of ours around it.
-void bareLibRaw(const std::filesystem::path& file) { orvane::testing::bareLibRawDecode(file); }
 
 }  // namespace
 
@@ -57,29 +52,37 @@ int main(int argc, char** argv) {
     int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
 
     try {
+        const auto floor = [&] { orvane::testing::bareLibRawDecode(file); };
         // Warm the page cache and both code paths once.
-        bareLibRaw(file);
+        floor();
         (void)orvane::loadRaw(file, true);
 
-        std::vector<double> bare, ours, oursNoLuma, features;
-        for (int i = 0; i < rounds; ++i) {
-            bare.push_back(seconds([&] { bareLibRaw(file); }));
-            ours.push_back(seconds([&] { (void)orvane::loadRaw(file, true); }));
-            orvane::RawImage image;
-            oursNoLuma.push_back(seconds([&] { image = orvane::loadRaw(file, false); }));
-            features.push_back(seconds([&] { (void)orvane::Features::vector(image); }));
+        // The features follow the decode that feeds them, timed apart in the same call.
+        std::vector<double> noLuma, features;
+        const auto pairs = orvane::bench::pairedRounds(
+            rounds, floor,
+            {[&] { (void)orvane::loadRaw(file, true); },
+             [&] {
+                 orvane::RawImage image;
+                 orvane::bench::timePart(noLuma, [&] { image = orvane::loadRaw(file, false); });
+                 orvane::bench::timePart(features, [&] { (void)orvane::Features::vector(image); });
+             }});
+        std::vector<double> noLumaRatios, featureShares;
+        for (std::size_t i = 0; i < features.size(); ++i) {
+            noLumaRatios.push_back(noLuma[i] / pairs[1].reference[i]);
+            featureShares.push_back(features[i] / noLuma[i]);
         }
-        double b = median(bare), o = median(ours), n = median(oursNoLuma), f = median(features);
+        const double b = pairs[0].referenceSeconds(), o = pairs[0].ratio(), n = median(noLumaRatios);
         std::printf("file: %s\n", file.c_str());
-        std::printf("rounds: %d (medians)\n", rounds);
+        std::printf("rounds: %d (medians; ratios: the median of back-to-back pairs)\n", rounds);
         std::printf("bare LibRaw:            %s ms\n", fixed(b * 1000, 1).c_str());
-        std::printf("loadRaw, luma plane:    %s ms\n", fixed(o * 1000, 1).c_str());
-        std::printf("loadRaw, no luma plane: %s ms\n", fixed(n * 1000, 1).c_str());
-        std::printf("loadRaw / bare LibRaw:  %s (luma plane), %s (no luma plane)\n", fixed(o / b, 3).c_str(),
-                    fixed(n / b, 3).c_str());
-        std::printf("Features::vector:       %s ms, %s of the loadRaw decode\n", fixed(f * 1000, 1).c_str(),
-                    fixed(f / n, 3).c_str());
-        if (o / b > 1.15) {
+        std::printf("loadRaw, luma plane:    %s ms\n", fixed(pairs[0].measuredSeconds() * 1000, 1).c_str());
+        std::printf("loadRaw, no luma plane: %s ms\n", fixed(median(noLuma) * 1000, 1).c_str());
+        std::printf("loadRaw / bare LibRaw:  %s (luma plane), %s (no luma plane)\n", fixed(o, 3).c_str(),
+                    fixed(n, 3).c_str());
+        std::printf("Features::vector:       %s ms, %s of the loadRaw decode\n", fixed(median(features) * 1000, 1).c_str(),
+                    fixed(median(featureShares), 3).c_str());
+        if (o > 1.15) {
             std::printf("over budget: loadRaw adds more than 15 %%\n");
             return 1;
         }
