@@ -1,7 +1,9 @@
 #pragma once
-// Timing for the benchmarks: wall time of one call, the median of several rounds, paired rounds of a
-// reference and what is weighed against it, and the worker counts a throughput row is measured at.
+// Timing for the benchmarks: wall and processor time of one call, the median of several rounds, paired
+// rounds of a reference and what is weighed against it, and the worker counts a throughput row is
+// measured at.
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +21,15 @@ double seconds(F&& f) {
     const auto start = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The processor seconds every thread of this process has used so far. For work on one thread it is
+// what the wall time would be on a quiet machine: a neighbour taking turns on the processors does not
+// lengthen it.
+inline double processorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 inline double median(std::vector<double> v) {
@@ -42,6 +53,31 @@ struct Pairs {
     double measuredSeconds() const { return median(measured); }
 };
 
+// One call's wall and processor seconds.
+struct Timing {
+    double wall = 0;
+    double processor = 0;
+};
+
+template <class F>
+Timing timing(F&& f) {
+    Timing t;
+    const double processor = processorSeconds();
+    t.wall = seconds(std::forward<F>(f));
+    t.processor = processorSeconds() - processor;
+    return t;
+}
+
+// The same pairs in processor time, which a busy machine hardly moves (the figure to read and to judge
+// a budget by when both sides run on one thread), and in wall time.
+struct TimedPairs {
+    Pairs processor, wall;
+    void add(const Timing& r, const Timing& m) {
+        processor.add(r.processor, m.processor);
+        wall.add(r.wall, m.wall);
+    }
+};
+
 namespace detail {
 inline bool& settling() {
     static bool on = false;
@@ -49,11 +85,12 @@ inline bool& settling() {
 }
 }  // namespace detail
 
-// Seconds of `f` in the memory state a loop of `f` reaches, whatever ran before it: the memory earlier
-// work left free goes back to the system, `f` runs once untimed and leaves its own free blocks, then
-// `f` is timed. Without this a decode's largest buffers come from whatever the heap holds free: after
-// other work grew the heap they come without page faults, in a loop of decodes (above the allocator's
-// mapping threshold) they are fresh pages, and on a virtual machine that is a quarter of the decode.
+// Runs `f` once untimed in the memory state a loop of `f` reaches, whatever ran before it: the memory
+// earlier work left free goes back to the system, and `f` leaves its own free blocks for the timed
+// call that follows. Without this a decode's largest buffers come from whatever the heap holds free:
+// after other work grew the heap they come without page faults, in a loop of decodes (above the
+// allocator's mapping threshold) they are fresh pages, and on a virtual machine that is a quarter of
+// the decode.
 inline void settle(const std::function<void()>& f) {
     ::malloc_trim(0);
     detail::settling() = true;
@@ -61,37 +98,43 @@ inline void settle(const std::function<void()>& f) {
     detail::settling() = false;
 }
 
-inline double settledSeconds(const std::function<void()>& f) {
+inline Timing settledTiming(const std::function<void()>& f) {
     settle(f);
-    return seconds(f);
+    return timing(f);
 }
 
-// Times one part of a side into `times`; the settling run's parts are not kept.
+// Processor seconds of one part of a side, kept in `times`; the settling run's parts are not kept.
 template <class F>
 void timePart(std::vector<double>& times, F&& f) {
-    const double s = seconds(std::forward<F>(f));
-    if (!detail::settling()) times.push_back(s);
+    const double start = processorSeconds();
+    std::forward<F>(f)();
+    if (!detail::settling()) times.push_back(processorSeconds() - start);
 }
 
-// Times the reference and every side once a round, each settled (settledSeconds), for `rounds` rounds,
-// turning the order each round so that none always comes first; returns each side's pairs with the
-// reference of its own round.
-inline std::vector<Pairs> pairedRounds(int rounds, const std::function<void()>& reference,
-                                       const std::vector<std::function<void()>>& sides) {
-    std::vector<Pairs> pairs(sides.size());
-    const std::size_t n = sides.size() + 1;
-    std::vector<double> times(n);
+// Times `rounds` pairs of the reference and each side, each call settled, back to back: within a round
+// each side gets a reference of its own, just before or just after it (which goes first turns each
+// round), so a pair is never further apart than its two calls. Returns each side's pairs.
+inline std::vector<TimedPairs> pairedRounds(int rounds, const std::function<void()>& reference,
+                                            const std::vector<std::function<void()>>& sides) {
+    std::vector<TimedPairs> pairs(sides.size());
     for (int round = 0; round < rounds; ++round) {
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::size_t which = (k + static_cast<std::size_t>(round)) % n;
-            times[which] = settledSeconds(which == 0 ? reference : sides[which - 1]);
+        for (std::size_t s = 0; s < sides.size(); ++s) {
+            Timing r, m;
+            if (round % 2 == 0) {
+                r = settledTiming(reference);
+                m = settledTiming(sides[s]);
+            } else {
+                m = settledTiming(sides[s]);
+                r = settledTiming(reference);
+            }
+            pairs[s].add(r, m);
         }
-        for (std::size_t s = 0; s < sides.size(); ++s) pairs[s].add(times[0], times[s + 1]);
     }
     return pairs;
 }
 
-inline Pairs pairedRounds(int rounds, const std::function<void()>& reference, const std::function<void()>& measured) {
+inline TimedPairs pairedRounds(int rounds, const std::function<void()>& reference,
+                               const std::function<void()>& measured) {
     return pairedRounds(rounds, reference, std::vector<std::function<void()>>{measured}).front();
 }
 

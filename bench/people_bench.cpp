@@ -2,8 +2,9 @@
 // same file: the photo's face search (the people grow from its faces), the person layout with its
 // segmentation, then the subject region, which reuses the network's answer, each asking for the faces
 // as the pipeline's analyses do. The decode is the one the pipeline makes when the layout and subject
-// are asked for. The floor and the people road are timed back to back, the order turning each round,
-// and the ratio is the median of those pairs. The photos are Debian's real ones with people, made into
+// are asked for. The floor and the people road are timed back to back on one thread, the order turning
+// each round, and the ratio is the median of those pairs, in processor time (and in wall time); every
+// time printed is processor time. The photos are Debian's real ones with people, made into
 // camera raw files; a raw file given on the command line is timed instead. A photo on which no person
 // is found fails the run (exit status 1): its time would be that of giving up.
 //
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no photo with people installed (python3-imageio, opencv-doc)\n");
         return 2;
     }
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
 
     bool everyPhotoHasPeople = true;
     try {
@@ -96,17 +97,18 @@ int main(int argc, char** argv) {
             };
             const auto pairs =
                 orvane::bench::pairedRounds(rounds, [&] { orvane::testing::bareLibRawDecode(file); }, road);
+            const auto& floor = pairs.processor;
             std::vector<double> searchShares;
-            for (std::size_t i = 0; i < faceSearch.size(); ++i) searchShares.push_back(faceSearch[i] / pairs.reference[i]);
+            for (std::size_t i = 0; i < faceSearch.size(); ++i) searchShares.push_back(faceSearch[i] / floor.reference[i]);
             std::printf("%s: %s (%d × %d decoded; %zu faces, %zu people)\n", name.c_str(), file.c_str(), raw.w, raw.h,
                         faces, people);
-            std::printf("  bare LibRaw:           %s ms\n", fixed(pairs.referenceSeconds() * 1000, 1).c_str());
+            std::printf("  bare LibRaw:           %s ms\n", fixed(floor.referenceSeconds() * 1000, 1).c_str());
             std::printf("  face search:           %s ms (%s of the floor)\n", fixed(median(faceSearch) * 1000, 1).c_str(),
                         fixed(median(searchShares), 3).c_str());
             std::printf("  layout (network):      %s ms\n", fixed(median(layout) * 1000, 1).c_str());
             std::printf("  subject (reused):      %s ms\n", fixed(median(subject) * 1000, 1).c_str());
-            std::printf("  people / bare LibRaw:  %s (median of %d back-to-back pairs)\n", fixed(pairs.ratio(), 3).c_str(),
-                        rounds);
+            std::printf("  people / bare LibRaw:  %s (wall time %s; medians of %d back-to-back pairs)\n",
+                        fixed(floor.ratio(), 3).c_str(), fixed(pairs.wall.ratio(), 3).c_str(), rounds);
             if (people == 0) {
                 std::printf("  no person found: the time above is that of giving up\n");
                 everyPhotoHasPeople = false;

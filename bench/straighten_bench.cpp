@@ -1,7 +1,8 @@
 // Times the straighten estimate of one photo against the bare LibRaw decode of the same file (the
-// floor no analysis can go below, since every analysis needs the decoded image), and prints the ratio:
-// the median of back-to-back pairs, the order turning each round. The photo must be one the estimate
-// answers on, else its time would be that of giving up: without one the run fails (exit status 1).
+// floor no analysis can go below, since every analysis needs the decoded image), on one thread, and
+// prints the ratio: the median of back-to-back pairs, the order turning each round, in processor time
+// (and in wall time). The photo must be one the estimate answers on, else its time would be that of
+// giving up: without one the run fails (exit status 1).
 //
 // Usage: straighten_bench [raw file | --generated] [rounds]. Without a file: a real photo of
 // python3-skimage (see scripts/setup.sh), turned by a known angle, written as a raw file; else (or
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
 #include "bench/bench_timing.h"
@@ -69,9 +71,11 @@ std::optional<Candidate> answeringPhoto(int argc, char** argv, const orvane::tes
 
 int main(int argc, char** argv) {
     orvane::keepFreedMemoryForReuse();  // as the application starts
-    if (omp_set_num_threads) omp_set_num_threads(1);  // one thread, as the job's workers run
+    // One thread, as the job's workers run.
+    if (omp_set_num_threads) omp_set_num_threads(1);
+    cv::setNumThreads(1);
     const orvane::testing::TempDir dir;
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
 
     try {
         const auto chosen = answeringPhoto(argc, argv, dir);
@@ -86,14 +90,18 @@ int main(int argc, char** argv) {
         const auto pairs = orvane::bench::pairedRounds(rounds, [&] { orvane::testing::bareLibRawDecode(file); },
                                                        {[&] { (void)orvane::loadRaw(file, false); },
                                                         [&] { result = orvane::Straighten::detect(image); }});
+        const auto& decode = pairs[0].processor;
+        const auto& straighten = pairs[1].processor;
         std::printf("photo: %s (%s)\n", chosen->name.c_str(), file.c_str());
-        std::printf("decoded: %d x %d, rounds: %d (medians; ratios: the median of back-to-back pairs)\n", image.w, image.h,
-                    rounds);
-        std::printf("bare LibRaw (floor):     %s ms\n", fixed(pairs[0].referenceSeconds() * 1000, 1).c_str());
-        std::printf("loadRaw:                 %s ms (%s of the floor)\n", fixed(pairs[0].measuredSeconds() * 1000, 1).c_str(),
-                    fixed(pairs[0].ratio(), 3).c_str());
-        std::printf("Straighten::detect:      %s ms\n", fixed(pairs[1].measuredSeconds() * 1000, 1).c_str());
-        std::printf("straighten / floor:      %s\n", fixed(pairs[1].ratio(), 3).c_str());
+        std::printf("decoded: %d x %d, rounds: %d (medians of processor time; ratios: the median of back-to-back "
+                    "pairs)\n",
+                    image.w, image.h, rounds);
+        std::printf("bare LibRaw (floor):     %s ms\n", fixed(decode.referenceSeconds() * 1000, 1).c_str());
+        std::printf("loadRaw:                 %s ms (%s of the floor)\n", fixed(decode.measuredSeconds() * 1000, 1).c_str(),
+                    fixed(decode.ratio(), 3).c_str());
+        std::printf("Straighten::detect:      %s ms\n", fixed(straighten.measuredSeconds() * 1000, 1).c_str());
+        std::printf("straighten / floor:      %s (wall time %s)\n", fixed(straighten.ratio(), 3).c_str(),
+                    fixed(pairs[1].wall.ratio(), 3).c_str());
         if (!result) {
             std::printf("result: none\n");
             return 1;
