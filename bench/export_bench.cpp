@@ -4,10 +4,10 @@
 // put the same bytes (a first, untimed export's) into the same number of files with one ofstream each,
 // without the exporter's reading, merging, verifying, exclusive creation and atomic, synced
 // replacement. In each pass the export and the plain writes run back to back, which goes first turning
-// each round, and the ratio is the median of those pairs (in wall time, the exporter's waits for the disk
-// included; in processor time beside it). A plain write of a few hundred bytes takes microseconds and
-// varies several-fold with the file system's mood, so the time per sidecar is printed beside the ratio
-// and is the figure to watch.
+// each round, and the ratio is the median of those pairs (in wall time: the exporter's waits for the
+// disk are its cost). A plain write of a few hundred bytes takes microseconds and varies several-fold
+// with the file system's mood, so the time per sidecar is printed beside the ratio and is the figure to
+// watch.
 //
 //   export_bench [photos] [rounds]      defaults: 1000 photos, 5 rounds (medians are printed)
 #include <algorithm>
@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
     };
 
     // Each pass pairs the export with the plain writes back to back, which goes first turning each round.
-    orvane::bench::TimedPairs fresh, merged;
-    using orvane::bench::timing;
+    orvane::bench::Pairs fresh, merged;
+    using orvane::bench::seconds;
     for (long round = 0; round < rounds; ++round) {
         const fs::path out = dir / ("Export" + std::to_string(round));
         const fs::path plain = dir / ("Plain" + std::to_string(round));
@@ -106,10 +106,10 @@ int main(int argc, char** argv) {
         const bool exportFirst = round % 2 == 0;
 
         Exporter::SidecarCounts counts;
-        orvane::bench::Timing exported, written;
-        if (!exportFirst) written = timing([&] { writeAll(plain, newFiles); });
-        exported = timing([&] { counts = Exporter::write(project, preset, out); });
-        if (exportFirst) written = timing([&] { writeAll(plain, newFiles); });
+        double exported = 0, written = 0;
+        if (!exportFirst) written = seconds([&] { writeAll(plain, newFiles); });
+        exported = seconds([&] { counts = Exporter::write(project, preset, out); });
+        if (exportFirst) written = seconds([&] { writeAll(plain, newFiles); });
         fresh.add(written, exported);
         if (counts.written != photos) {
             std::fprintf(stderr, "expected %ld new sidecars, got %lld\n", photos, static_cast<long long>(counts.written));
@@ -117,9 +117,9 @@ int main(int argc, char** argv) {
         }
 
         project.globalExposure = 0.1;
-        if (!exportFirst) written = timing([&] { writeAll(plain, mergedFiles); });
-        exported = timing([&] { counts = Exporter::write(project, preset, out); });
-        if (exportFirst) written = timing([&] { writeAll(plain, mergedFiles); });
+        if (!exportFirst) written = seconds([&] { writeAll(plain, mergedFiles); });
+        exported = seconds([&] { counts = Exporter::write(project, preset, out); });
+        if (exportFirst) written = seconds([&] { writeAll(plain, mergedFiles); });
         merged.add(written, exported);
         project.globalExposure.reset();
         if (counts.merged != photos) {
@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    const double en = fresh.wall.measuredSeconds(), pn = fresh.wall.referenceSeconds(),
-                 em = merged.wall.measuredSeconds(), pm = merged.wall.referenceSeconds();
+    const double en = fresh.measuredSeconds(), pn = fresh.referenceSeconds(), em = merged.measuredSeconds(),
+                 pm = merged.referenceSeconds();
     const auto each = [&](double seconds, long files) { return seconds / static_cast<double>(files) * 1e6; };
     const auto spread = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -137,12 +137,10 @@ int main(int argc, char** argv) {
     };
     std::printf("%ld photos, median of %ld rounds (ratios: the median of back-to-back pairs)\n", photos, rounds);
     std::printf("new sidecars:    Exporter::write %.3f s (%.0f us a sidecar), plain writes %.3f s (%.0f us a file, "
-                "%zu bytes, slowest round %.1fx the fastest), ratio %.1fx (processor time %.1fx)\n",
-                en, each(en, photos), pn, each(pn, photos), newBytes, spread(fresh.wall.reference), fresh.wall.ratio(),
-                fresh.processor.ratio());
+                "%zu bytes, slowest round %.1fx the fastest), ratio %.1fx\n",
+                en, each(en, photos), pn, each(pn, photos), newBytes, spread(fresh.reference), fresh.ratio());
     std::printf("merged sidecars: Exporter::write %.3f s (%.0f us a sidecar), plain writes %.3f s (%.0f us a file, "
-                "%zu bytes in two files a photo, slowest round %.1fx the fastest), ratio %.1fx (processor time %.1fx)\n",
-                em, each(em, photos), pm, each(pm, 2 * photos), mergedBytes, spread(merged.wall.reference),
-                merged.wall.ratio(), merged.processor.ratio());
+                "%zu bytes in two files a photo, slowest round %.1fx the fastest), ratio %.1fx\n",
+                em, each(em, photos), pm, each(pm, 2 * photos), mergedBytes, spread(merged.reference), merged.ratio());
     return 0;
 }
