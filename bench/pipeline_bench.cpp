@@ -16,6 +16,8 @@
 //   the budget (1.10x by default) on one thread (thread time) and on every worker (wall time), else the
 //   exit status is 1.
 // - face features as well: every photo also gets the face search its features need (reported).
+// - straighten and the people analyses without teeth or skin, with the image profile: what straighten,
+//   crop, smart reframing and the subject mask cost (reported).
 // - every analysis requested, with the face profile (reported; the aim is 2x).
 //
 // Usage: pipeline_bench [photos] [rounds] [budget] — the photos are copies of Debian's IMG_5952.CR2
@@ -210,12 +212,18 @@ int main(int argc, char** argv) {
 
         orvane::AnalysisRequest every;
         every.straighten = every.feet = every.teeth = every.layout = every.skin = every.subject = true;
+        orvane::AnalysisRequest people = every;
+        people.teeth = people.skin = false;
         // The photos are copies of one file: each worker would answer the face search of every copy
         // but the first from its memory of the last photo. Each copy is searched as a new photo is.
         const Body plain = [&](const fs::path& f) { (void)orvane::processPhoto(f, imageProfile, {}, false, false); };
         const Body faces = [&](const fs::path& f) {
             orvane::PhotoFaces::forgetLast();
             (void)orvane::processPhoto(f, faceProfile, {}, false, false);
+        };
+        const Body peopleAnalyses = [&](const fs::path& f) {
+            orvane::PhotoFaces::forgetLast();
+            (void)orvane::processPhoto(f, imageProfile, people, false, false);
         };
         const Body everyAnalysis = [&](const fs::path& f) {
             orvane::PhotoFaces::forgetLast();
@@ -228,6 +236,7 @@ int main(int argc, char** argv) {
             floor(files[0]);
             plain(files[0]);
             faces(files[0]);
+            peopleAnalyses(files[0]);
             everyAnalysis(files[0]);
         }
 
@@ -264,6 +273,7 @@ int main(int argc, char** argv) {
         const Comparison compare(files, rounds, floor);
         const Ratios plainRatios = compare.run("image features", plain);
         (void)compare.run("face features", faces);
+        (void)compare.run("people analyses without teeth or skin", peopleAnalyses);
         const Ratios everyRatios = compare.run("every analysis", everyAnalysis);
         if (everyRatios.oneThread > 2.0) std::printf("every analysis costs more than the 2x aim over the LibRaw floor\n");
         if (plainRatios.oneThread > budget || plainRatios.allWorkers > budget) {

@@ -1,9 +1,12 @@
 #include "testing/catalog_builder.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -570,6 +573,23 @@ void CatalogBuilder::commit() { db_.exec("commit"); }
 void CatalogBuilder::close() { db_ = Sqlite::Connection(); }
 
 // ---- files beside the catalog ----
+
+bool killWriterMidTransaction(const fs::path& catalog, const std::string& sql) {
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        // Only SQLite's C interface here: nothing of the parent's state is trusted after the fork.
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(2);
+        const std::string body = "pragma cache_size = 4; begin immediate; " + sql;
+        if (sqlite3_exec(db, body.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ::_exit(3);
+        ::raise(SIGKILL);
+        ::_exit(4);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
 
 fs::path writeLockFile(const fs::path& catalog) {
     fs::path lock = catalog;

@@ -145,6 +145,14 @@ private:
     std::int64_t rootKeyword_ = 0;
 };
 
+// A writer killed in the middle of its transaction, as when Lightroom Classic or our own writer
+// crashes: a child process opens the catalog, runs `sql` inside a transaction with a page cache of a
+// few pages (so the changed pages spill into the catalog file before the commit, as big writes do) and
+// is killed (SIGKILL) before it commits. A rollback-journal catalog is left with a hot "-journal" and
+// uncommitted pages in its file; a WAL catalog with uncommitted frames in its "-wal". Returns whether
+// the child was killed as planned.
+bool killWriterMidTransaction(const std::filesystem::path& catalog, const std::string& sql);
+
 // "<catalog>.lock", the file Lightroom Classic keeps beside an open catalog.
 std::filesystem::path writeLockFile(const std::filesystem::path& catalog);
 

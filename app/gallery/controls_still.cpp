@@ -95,7 +95,7 @@ QImage renderApplicationControls(bool dark) {
                         QString::fromUtf8("Pentru a scrie în catalog, Lightroom trebuie să fie închis. Se închide "
                                           "acum și se redeschide singur la final; din catalog se face înainte o "
                                           "copie de siguranță."));
-    alert.addChoice(QString::fromUtf8("Anulează"));
+    alert.addCancelChoice(QString::fromUtf8("Anulează"));
     alert.addChoice(QString::fromUtf8("Închide și scrie"));
     const QImage alertShot = shot(&alert);
 

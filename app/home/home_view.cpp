@@ -266,6 +266,8 @@ void HomeView::rebuild() {
     start_ = new kit::KitButton(content.buttonTitle, kit::ButtonLook::accent);
     start_->setObjectName("start");
     start_->setSymbol(QStringLiteral("photo"));
+    start_->setTrailingSymbol(QStringLiteral("arrow.right"));
+    start_->setLabelMetrics(startButtonLabel);
     connect(start_, &QAbstractButton::clicked, &home_, &HomeModel::start);
     rows->addWidget(start_, 0, Qt::AlignLeft);
     rows->addSpacing(30);

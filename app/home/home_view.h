@@ -7,13 +7,13 @@
 #include <QWidget>
 
 #include "app/home/home_model.h"
+#include "app/kit/buttons.h"
 
 class QHBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace orvane::kit {
-class KitButton;
 class KitLabel;
 }  // namespace orvane::kit
 
@@ -47,6 +47,10 @@ private:
 class HomeView final : public QWidget {
     Q_OBJECT
 public:
+    // The start button's label: its photo, a 16-point title and an arrow, 12 apart, 24 in from the ends
+    // of a capsule 46 high.
+    static constexpr kit::ButtonLabelMetrics startButtonLabel{16, 16, 14, 12, 24, 46};
+
     HomeView(model::AppModel& model, model::Router& router, QWidget* parent = nullptr);
 
     HomeModel& model() { return home_; }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "app/home/welcome_sheet.h"
@@ -80,6 +81,19 @@ TEST(HomeView, noProjectsAndNoProfileInvitesAFirstEdit) {
     QTest::mouseClick(view->startButton(), Qt::LeftButton);
     EXPECT_TRUE(w.router->showNewProfile());
     EXPECT_FALSE(w.router->showQuickEdit());
+}
+
+// The large start button: photo, 16-point title and arrow on the accent capsule, 46 high.
+TEST(HomeView, theStartButtonCarriesItsPhotoTitleAndArrow) {
+    World w(false, {});
+    auto view = w.page();
+    kit::KitButton* start = view->startButton();
+    EXPECT_EQ(start->look(), kit::ButtonLook::accent);
+    EXPECT_EQ(start->symbol(), "photo");
+    EXPECT_EQ(start->trailingSymbol(), "arrow.right");
+    EXPECT_EQ(start->height(), 46);
+    const QFontMetricsF title(kit::uiFont(16, QFont::DemiBold));
+    EXPECT_EQ(start->width(), int(std::ceil(24 + 16 + 12 + title.horizontalAdvance(start->text()) + 12 + 14 + 24)));
 }
 
 TEST(HomeView, aBuiltProfileAndNoProjectsOffersANewProject) {

@@ -13,11 +13,13 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "app/kit/appearance.h"
 #include "app/kit/buttons.h"
 #include "app/kit/fonts.h"
+#include "app/kit/icons.h"
 #include "app/kit/kit_settings.h"
 #include "app/kit/palette.h"
 #include "app/kit/shapes.h"
@@ -398,6 +400,15 @@ void installApplicationStyle() {
 
 void setMutedText(QWidget* widget) {
     if (widget) widget->setForegroundRole(QPalette::PlaceholderText);
+}
+
+QIcon menuSymbol(const QString& name, double side, AdaptiveColor ink) {
+    const bool dark = Appearance::instance().isDark();
+    const QSize size(int(std::ceil(side)), int(std::ceil(side)));
+    QIcon icon(icons::pixmap(name, size, ink.resolve(dark), 2.0));
+    // The style draws a highlighted row's icon in its active form.
+    icon.addPixmap(icons::pixmap(name, size, onAccentColor.resolve(dark), 2.0), QIcon::Active);
+    return icon;
 }
 
 QScrollArea* clearScrollArea(QWidget* content, bool showIndicators) {

@@ -2,8 +2,11 @@
 // The application-wide look of plain Qt widgets: alerts, menus, text fields, scroll bars, selections
 // and tooltips take the kit's colours for the appearance and accent in effect, and push buttons the
 // kit's capsules. One style and one palette on the application, rebuilt when either changes.
+#include <QIcon>
 #include <QPalette>
 #include <QProxyStyle>
+
+#include "app/kit/palette.h"
 
 class QScrollArea;
 
@@ -47,6 +50,10 @@ void installApplicationStyle();
 
 // Text drawn in mutedColor whatever the appearance, also in widgets made after the last change.
 void setMutedText(QWidget* widget);
+
+// A menu item's symbol, `side` points square, in the appearance in effect now: in `ink`, and in the
+// text colour on the accent while its row is highlighted.
+QIcon menuSymbol(const QString& name, double side = 12, AdaptiveColor ink = primaryLabelColor);
 
 // A vertical scroll view over `content` that lets the surface behind it show through: no frame, no fill,
 // no horizontal scrolling; its vertical scroll bar shown or hidden (it still scrolls).

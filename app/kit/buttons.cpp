@@ -16,6 +16,7 @@
 #include "app/kit/fonts.h"
 #include "app/kit/icons.h"
 #include "app/kit/kit_settings.h"
+#include "app/kit/localization.h"
 #include "app/kit/palette.h"
 #include "app/kit/shapes.h"
 
@@ -53,7 +54,7 @@ ControlSize controlSizeOf(const QWidget* widget) {
 ButtonAppearance resolveButtonLook(ButtonLook look, const ButtonState& s) {
     const bool hover = s.hovering && s.enabled;  // a disabled button ignores the pointer
     ButtonAppearance a;
-    a.opacity = s.enabled ? 1.0 : 0.45;
+    a.opacity = s.enabled ? 1.0 : disabledButtonOpacity;
     switch (look) {
         case ButtonLook::accent:
             a.fontSize = bodyFontSize;
@@ -155,24 +156,39 @@ private:
 };
 }  // namespace
 
+void applyLabelMetrics(ButtonAppearance& a, const ButtonLabelMetrics& m) {
+    a.fontSize = m.fontSize;
+    a.symbolSize = m.symbolSize;
+    a.trailingSymbolSize = m.trailingSymbolSize;
+    a.symbolGap = m.gap;
+    a.paddingH = m.paddingH;
+    a.paddingV = 0;
+    a.minHeight = m.height;
+}
+
 namespace {
-// The width of a label: the symbol, the gap when both are there, the text.
-double labelWidth(const QFontMetricsF& fm, const ButtonAppearance& a, const QString& text, const QString& symbol) {
+double leadingSide(const ButtonAppearance& a) { return a.symbolSize > 0 ? a.symbolSize : a.fontSize; }
+double trailingSide(const ButtonAppearance& a) { return a.trailingSymbolSize > 0 ? a.trailingSymbolSize : a.fontSize; }
+
+// The width of a label: the symbols, the gaps between the parts that are there, the text.
+double labelWidth(const QFontMetricsF& fm, const ButtonAppearance& a, const QString& text, const QString& symbol,
+                  const QString& trailing) {
     double w = fm.horizontalAdvance(text);
-    if (!symbol.isEmpty()) w += a.fontSize + (text.isEmpty() ? 0.0 : buttonSymbolGap);
+    if (!symbol.isEmpty()) w += leadingSide(a) + (text.isEmpty() ? 0.0 : a.symbolGap);
+    if (!trailing.isEmpty()) w += trailingSide(a) + (text.isEmpty() && symbol.isEmpty() ? 0.0 : a.symbolGap);
     return w;
 }
 }  // namespace
 
-QSize buttonLookSize(const ButtonAppearance& a, const QString& text, const QString& symbol) {
+QSize buttonLookSize(const ButtonAppearance& a, const QString& text, const QString& symbol, const QString& trailing) {
     const QFontMetricsF fm(uiFont(a.fontSize, a.fontWeight));
-    const double w = labelWidth(fm, a, text, symbol) + 2 * a.paddingH;
+    const double w = labelWidth(fm, a, text, symbol, trailing) + 2 * a.paddingH;
     const double h = std::max(fm.height() + 2 * a.paddingV, a.minHeight);
     return {int(std::ceil(w)), int(std::ceil(h))};
 }
 
 void paintButtonLook(QPainter& p, const QRectF& capsule, const ButtonAppearance& a, const QString& text, bool dark,
-                     qreal dpr, const QString& symbol) {
+                     qreal dpr, const QString& symbol, const QString& trailing) {
     const KitShape shape = KitShape::capsule();
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -213,16 +229,25 @@ void paintButtonLook(QPainter& p, const QRectF& capsule, const ButtonAppearance&
     p.setFont(uiFont(a.fontSize, a.fontWeight));
     const QColor ink = a.labelOnAccent ? onAccentColor.resolve(dark) : primaryLabelColor.resolve(dark);
     p.setPen(ink);
-    if (symbol.isEmpty()) {
+    if (symbol.isEmpty() && trailing.isEmpty()) {
         p.drawText(capsule, Qt::AlignCenter, text);
     } else {
-        // Symbol and text as one group, centred in the capsule.
+        // Symbols and text as one group, centred in the capsule.
         const QFontMetricsF fm(p.font());
-        double x = capsule.center().x() - labelWidth(fm, a, text, symbol) / 2;
-        icons::paint(p, symbol, QRectF(x, capsule.center().y() - a.fontSize / 2, a.fontSize, a.fontSize), ink);
-        x += a.fontSize + buttonSymbolGap;
-        p.drawText(QRectF(x, capsule.top(), capsule.right() - x, capsule.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   text);
+        const double cy = capsule.center().y();
+        double x = capsule.center().x() - labelWidth(fm, a, text, symbol, trailing) / 2;
+        if (!symbol.isEmpty()) {
+            const double side = leadingSide(a);
+            icons::paint(p, symbol, QRectF(x, cy - side / 2, side, side), ink);
+            x += side + a.symbolGap;
+        }
+        const double textWidth = fm.horizontalAdvance(text);
+        p.drawText(QRectF(x, capsule.top(), textWidth + 1, capsule.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+        if (!trailing.isEmpty()) {
+            x += textWidth + (text.isEmpty() ? 0.0 : a.symbolGap);
+            const double side = trailingSide(a);
+            icons::paint(p, trailing, QRectF(x, cy - side / 2, side, side), ink);
+        }
     }
 
     if (a.border == ButtonAppearance::Border::topHighlight) {
@@ -285,12 +310,28 @@ void KitButton::changeEvent(QEvent* event) {
 
 bool KitButton::hitButton(const QPoint& pos) const { return rect().contains(pos); }
 
-QSize KitButton::sizeHint() const {
-    return buttonLookSize(resolveButtonLook(look_, state(false, false)), text(), symbol_);
+ButtonAppearance KitButton::resolved(bool hovering, bool pressed) const {
+    ButtonAppearance a = resolveButtonLook(look_, state(hovering, pressed));
+    if (metrics_) applyLabelMetrics(a, *metrics_);
+    return a;
 }
+
+QSize KitButton::sizeHint() const { return buttonLookSize(resolved(false, false), text(), symbol_, trailing_); }
 
 void KitButton::setSymbol(const QString& symbol) {
     symbol_ = symbol;
+    updateGeometry();
+    update();
+}
+
+void KitButton::setTrailingSymbol(const QString& symbol) {
+    trailing_ = symbol;
+    updateGeometry();
+    update();
+}
+
+void KitButton::setLabelMetrics(const ButtonLabelMetrics& metrics) {
+    metrics_ = metrics;
     updateGeometry();
     update();
 }
@@ -306,11 +347,56 @@ void KitButton::paintLook(QPainter& painter) {
     if (isDown() && press_.target() < 0.5) pressP = 1.0;  // set down without a press (setDown)
     if (!isDown() && press_.target() > 0.5) pressP = 0.0;
     const double hoverP = isEnabled() ? hover_.value() : 0.0;
-    const ButtonAppearance a =
-        blend(blend(resolveButtonLook(look_, state(false, false)), resolveButtonLook(look_, state(true, false)), hoverP),
-              blend(resolveButtonLook(look_, state(false, true)), resolveButtonLook(look_, state(true, true)), hoverP),
-              pressP);
-    paintButtonLook(painter, QRectF(rect()), a, text(), Appearance::instance().isDark(), devicePixelRatioF(), symbol_);
+    const ButtonAppearance a = blend(blend(resolved(false, false), resolved(true, false), hoverP),
+                                     blend(resolved(false, true), resolved(true, true), hoverP), pressP);
+    paintButtonLook(painter, QRectF(rect()), a, text(), Appearance::instance().isDark(), devicePixelRatioF(), symbol_,
+                    trailing_);
+}
+
+PlainButton::PlainButton(const QString& text, AdaptiveColor color, const QFont& font, const QString& symbol,
+                         bool symbolTrailing, double symbolSize, QWidget* parent)
+    : QAbstractButton(parent), symbol_(symbol), trailing_(symbolTrailing), color_(color), font_(font),
+      symbolSize_(symbolSize) {
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+}
+
+void PlainButton::setColor(AdaptiveColor color) {
+    color_ = color;
+    update();
+}
+
+QSize PlainButton::sizeHint() const {
+    const QFontMetricsF fm(font_);
+    return {int(std::ceil(fm.horizontalAdvance(localized(text())) + symbolRoom())),
+            int(std::ceil(std::max(fm.height(), symbolSize_) + 4))};
+}
+
+void PlainButton::paintEvent(QPaintEvent*) {
+    const bool dark = Appearance::instance().isDark();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(0.4);
+    QColor ink = color_.resolve(dark);
+    if (isDown()) ink = withAlpha(ink, 0.7);
+    const QFontMetricsF fm(font_);
+    const QString shown = fm.elidedText(localized(text()), Qt::ElideRight, width() - symbolRoom());
+    const double textWidth = fm.horizontalAdvance(shown);
+    const double cy = height() / 2.0;
+    double x = symbol_.isEmpty() ? (width() - textWidth) / 2 : 0;
+    auto drawSymbol = [&] {
+        if (symbol_.isEmpty()) return;
+        icons::paint(p, symbol_, QRectF(x, cy - symbolSize_ / 2, symbolSize_, symbolSize_), ink);
+        x += symbolSize_ + 6;
+    };
+    if (!trailing_) drawSymbol();
+    p.setFont(font_);
+    p.setPen(ink);
+    p.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    x += textWidth + 4;
+    if (trailing_) drawSymbol();
 }
 
 HoverDecorator::HoverDecorator(QWidget* parent) : QWidget(parent), progress_([this] { hoverStep(); }) {

@@ -4,13 +4,19 @@
 #include <QColor>
 #include <QSize>
 
+#include <optional>
+
 #include "app/kit/motion.h"
+#include "app/kit/palette.h"
 
 class QPainter;
 
 namespace orvane::kit {
 
 enum class ButtonLook { accent, hero, outline };
+
+// How strongly a disabled button is drawn, whatever its look.
+inline constexpr double disabledButtonOpacity = 0.45;
 
 // The control size of a button's surroundings, taken from the nearest widget (itself included)
 // with a "controlSize" property: "mini", "small", "regular" or "large".
@@ -44,8 +50,23 @@ struct ButtonAppearance {
     double scale = 1;
     double offsetY = 0;
     double opacity = 1;
+    double symbolSize = 0;          // a leading symbol's side; 0: the font size
+    double trailingSymbolSize = 0;  // a trailing symbol's side; 0: the font size
+    double symbolGap = 6;           // between a symbol and the text
 };
 ButtonAppearance resolveButtonLook(ButtonLook look, const ButtonState& state);
+
+// A label a screen lays out itself inside a look: its text size, its symbols' sides, the gap between
+// its parts, the room at either end and the capsule's height. The look keeps its colours and effects.
+struct ButtonLabelMetrics {
+    double fontSize = 13;
+    double symbolSize = 13;
+    double trailingSymbolSize = 13;
+    double gap = 6;
+    double paddingH = 18;
+    double height = 0;
+};
+void applyLabelMetrics(ButtonAppearance& appearance, const ButtonLabelMetrics& metrics);
 // A blend of two resolved states (hover and press animate between them).
 ButtonAppearance blend(const ButtonAppearance& a, const ButtonAppearance& b, double t);
 
@@ -55,13 +76,13 @@ inline constexpr int buttonOverflow = 5;
 
 // Draws a look's capsule `capsule` with its label: shadow, fill, label, border, at the look's scale,
 // offset and opacity. The application style draws plain push buttons with it too.
-// A `symbol` of the icon table, when given, leads the text at the label's size in the label's colour.
+// A `symbol` of the icon table, when given, leads the text in the label's colour; a `trailingSymbol`
+// follows it.
 void paintButtonLook(QPainter& painter, const QRectF& capsule, const ButtonAppearance& look, const QString& text,
-                     bool dark, qreal devicePixelRatio, const QString& symbol = {});
+                     bool dark, qreal devicePixelRatio, const QString& symbol = {}, const QString& trailingSymbol = {});
 // The capsule size of a look around `text`.
-QSize buttonLookSize(const ButtonAppearance& look, const QString& text, const QString& symbol = {});
-// Between a leading symbol and the text.
-inline constexpr double buttonSymbolGap = 6;
+QSize buttonLookSize(const ButtonAppearance& look, const QString& text, const QString& symbol = {},
+                     const QString& trailingSymbol = {});
 
 class KitButton : public QAbstractButton {
     Q_OBJECT
@@ -71,6 +92,11 @@ public:
     // A symbol of the icon table before the text (or alone, for an icon-only button); empty: none.
     void setSymbol(const QString& symbol);
     QString symbol() const { return symbol_; }
+    // A symbol after the text; empty: none.
+    void setTrailingSymbol(const QString& symbol);
+    QString trailingSymbol() const { return trailing_; }
+    // The label laid out by these measures instead of the look's.
+    void setLabelMetrics(const ButtonLabelMetrics& metrics);
     // Whether the pointer is over the button (hover counts only while it is enabled).
     bool isHovering() const { return hovering_; }
 
@@ -88,13 +114,41 @@ protected:
 
 private:
     ButtonState state(bool hovering, bool pressed) const;
+    ButtonAppearance resolved(bool hovering, bool pressed) const;
     void updateTargets();
 
     ButtonLook look_;
     QString symbol_;
+    QString trailing_;
+    std::optional<ButtonLabelMetrics> metrics_;
     bool hovering_ = false;
     SpringValue hover_;
     SpringValue press_;
+};
+
+// A plain button: a text in one colour, with a symbol before or after it when given, and no capsule.
+// Pressed, its ink dims; disabled, it fades. The text is a localisation key.
+class PlainButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    PlainButton(const QString& text, AdaptiveColor color, const QFont& font, const QString& symbol = {},
+                bool symbolTrailing = false, double symbolSize = 0, QWidget* parent = nullptr);
+    void setColor(AdaptiveColor color);
+    AdaptiveColor color() const { return color_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The room the symbol takes beside the text (none without a symbol).
+    double symbolRoom() const { return symbol_.isEmpty() ? 0.0 : symbolSize_ + 6; }
+
+    QString symbol_;
+    bool trailing_;
+    AdaptiveColor color_;
+    QFont font_;
+    double symbolSize_;
 };
 
 // A container that follows the pointer over it with a kitSpring-driven progress from 0 to 1.

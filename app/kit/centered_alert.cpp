@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
@@ -31,8 +33,8 @@ QPoint centeredAlertOrigin(const QRect& reference, const QSize& alert, const QRe
 namespace {
 bool canBeReference(const QWidget* w) {
     if (!w->isWindow() || !w->isVisible() || w->isMinimized()) return false;
-    const Qt::WindowType type = w->windowType();
-    return type == Qt::Window || type == Qt::Dialog;
+    // Alerts and other dialogs are Qt::Dialog: only an ordinary window can hold an alert.
+    return w->windowType() == Qt::Window;
 }
 }  // namespace
 
@@ -111,13 +113,61 @@ void CenteredAlert::fitToText() {
 QAbstractButton* CenteredAlert::addChoice(const QString& text) {
     // Roles only order the buttons on screen; the answer comes from the order of addition.
     QAbstractButton* button = addButton(text, choices_.isEmpty() ? AcceptRole : ActionRole);
-    if (choices_.isEmpty()) {
-        // Return and Escape both take the first button, never an action like copying.
-        setDefaultButton(qobject_cast<QPushButton*>(button));
-        setEscapeButton(button);
-    }
+    // Return takes the first button, never an action like copying. Escape is left to decline().
+    if (choices_.isEmpty()) setDefaultButton(qobject_cast<QPushButton*>(button));
     choices_.append(button);
     return button;
+}
+
+void CenteredAlert::setAccessory(QWidget* widget) {
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    auto* buttons = findChild<QDialogButtonBox*>();
+    auto* title = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const int buttonsAt = grid && buttons ? grid->indexOf(buttons) : -1;
+    const int titleAt = grid && title ? grid->indexOf(title) : -1;
+    if (buttonsAt < 0 || titleAt < 0) {
+        if (layout()) layout()->addWidget(widget);
+    } else {
+        int row = 0, column = 0, rows = 0, columns = 0, titleRow = 0, textColumn = 0;
+        grid->getItemPosition(buttonsAt, &row, &column, &rows, &columns);
+        grid->getItemPosition(titleAt, &titleRow, &textColumn, &rows, &columns);
+        grid->removeWidget(buttons);
+        // The buttons move one row down; the widget takes their row, in the texts' column.
+        grid->addWidget(widget, row, textColumn, 1, 1, Qt::AlignLeft);
+        grid->addWidget(buttons, row + 1, 0, 1, grid->columnCount());
+    }
+    accessory_ = widget;
+}
+
+QAbstractButton* CenteredAlert::addCancelChoice(const QString& text) {
+    cancel_ = addChoice(text);
+    return cancel_;
+}
+
+void CenteredAlert::decline() {
+    if (cancel_) {
+        cancel_->click();
+        return;
+    }
+    // No button stands for "no": the alert ends with no choice (clickedButton() stays null).
+    reject();
+}
+
+void CenteredAlert::keyPressEvent(QKeyEvent* event) {
+    // QMessageBox would press the button it guesses to be the escape one, or the only one.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        decline();
+        return;
+    }
+    QMessageBox::keyPressEvent(event);
+}
+
+void CenteredAlert::closeEvent(QCloseEvent* event) {
+    // The window manager's close button means what Escape means. QMessageBox would refuse the close
+    // without an escape button, or press the button it guessed.
+    if (isVisible() && !clickedButton()) decline();
+    event->accept();
 }
 
 int CenteredAlert::answerOf(const QAbstractButton* button) const {
@@ -132,6 +182,8 @@ int CenteredAlert::runCentered() {
     makeTextSelectable(this);
     reference_ = alertReferenceWindow();
     place();
+    // Typing goes into the accessory; the default button took the focus when it was made default.
+    if (accessory_) accessory_->setFocus();
     exec();
     return answerOf(clickedButton());
 }

@@ -23,7 +23,8 @@ inline constexpr int railBandWidth = 238;
 QPoint centeredAlertOrigin(const QRect& reference, const QSize& alert, const QRect& available = {});
 
 // The window the user works in: the active window, else the first visible top-level window that can
-// be activated (not a tool window, a popup or a splash); null when none qualifies.
+// be activated (not a dialog, an alert, a tool window, a popup or a splash); null when none qualifies.
+// An alert is never the reference of another, so alerts arriving together all sit over the main window.
 QWidget* alertReferenceWindow();
 
 // Makes the text of every label under `root` selectable with the mouse (and an editable field stays editable).
@@ -48,9 +49,16 @@ public:
     static constexpr int firstButton = 1000;
 
     CenteredAlert(const QString& message, const QString& informative, QWidget* parent = nullptr);
-    // Buttons answer in the order they are added: firstButton, firstButton + 1, …; the first is the default.
+    // Buttons answer in the order they are added: firstButton, firstButton + 1, …; the first is the
+    // default (Return).
     QAbstractButton* addChoice(const QString& text);
+    // A choice that also answers Escape and the window's close button ("Anulează", "Continuă editarea").
+    // An alert without one answers those with no choice at all (-1): closing an alert never confirms.
+    QAbstractButton* addCancelChoice(const QString& text);
+    QAbstractButton* cancelChoice() const { return cancel_; }
     const QList<QAbstractButton*>& choices() const { return choices_; }
+    // Puts `widget` (a text field) under the texts and above the buttons, and gives it the keyboard.
+    void setAccessory(QWidget* widget);
     // The answer `button` stands for; -1 for a button that is not a choice.
     int answerOf(const QAbstractButton* button) const;
 
@@ -63,13 +71,19 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Escape or the close button: the cancel choice, or no answer.
+    void decline();
     void place();
     // Sizes the alert to its text: the kit's fonts, lines as wide as alertTextWidth() allows.
     void fitToText();
 
     QList<QAbstractButton*> choices_;
+    QAbstractButton* cancel_ = nullptr;
+    QPointer<QWidget> accessory_;
     QPointer<QWidget> reference_;
     int textWidth_ = 0;
 };

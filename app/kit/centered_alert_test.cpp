@@ -5,14 +5,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/kit/appearance.h"
 #include "app/kit/palette.h"
 #include "app/kit/sheet_host.h"
+#include "app/kit/tooltips.h"
 
 using namespace orvane::kit;
 
@@ -57,15 +62,107 @@ TEST(CenteredAlert, referenceIsAVisibleOrdinaryWindow) {
     EXPECT_EQ(alertReferenceWindow(), &main);
 }
 
-TEST(CenteredAlert, answersFollowTheOrderOfTheButtonsAndEscapeTakesTheFirst) {
+TEST(CenteredAlert, answersFollowTheOrderOfTheButtonsAndTheFirstIsTheDefault) {
     CenteredAlert alert("Eroare", "Textul");
     QAbstractButton* close = alert.addChoice("Închide");
     QAbstractButton* copy = alert.addChoice("Copiază");
     EXPECT_EQ(alert.answerOf(close), 1000);
     EXPECT_EQ(alert.answerOf(copy), 1001);
     EXPECT_EQ(alert.answerOf(nullptr), -1);
-    EXPECT_EQ(alert.escapeButton(), close);
     EXPECT_EQ(static_cast<QAbstractButton*>(alert.defaultButton()), close);
+    EXPECT_EQ(alert.cancelChoice(), nullptr);
+}
+
+// How a user ends a shown alert: a key at the focused widget, or the window manager's close button
+// (a close request on the alert's window, delivered as the platform delivers it).
+enum class Ending { escape, closeButton, returnKey };
+
+int runAndEnd(CenteredAlert& alert, Ending ending) {
+    QTimer::singleShot(0, &alert, [&alert, ending] {
+        ASSERT_TRUE(alert.isVisible());
+        QWidget* focused = QApplication::focusWidget();
+        QWidget* target = focused && focused->window() == &alert ? focused : &alert;
+        switch (ending) {
+            case Ending::escape: QTest::keyClick(target, Qt::Key_Escape); break;
+            case Ending::returnKey: QTest::keyClick(target, Qt::Key_Return); break;
+            case Ending::closeButton: alert.windowHandle()->close(); break;
+        }
+        // An alert that refused to end would hang the test: end it so the failure shows.
+        if (alert.isVisible()) {
+            ADD_FAILURE() << "the alert stayed open";
+            alert.done(0);
+        }
+    });
+    return alert.runCentered();
+}
+
+// Escape and the close button mean "no": the cancel choice where there is one, else no choice at all.
+// Return keeps the first button, the default.
+TEST(CenteredAlert, escapeAndTheCloseButtonNeverConfirmAndReturnTakesTheDefault) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> choices;
+        int cancelAt;  // the index of the cancel choice, -1 for none
+        Ending ending;
+        int expected;
+    } cases[] = {
+        {"a confirmation, Escape", {"Șterge", "Anulează"}, 1, Ending::escape, 1001},
+        {"a confirmation, the close button", {"Șterge", "Anulează"}, 1, Ending::closeButton, 1001},
+        {"a confirmation, Return", {"Șterge", "Anulează"}, 1, Ending::returnKey, 1000},
+        {"cancel first, Escape", {"Anulează", "Închide Lightroom"}, 0, Ending::escape, 1000},
+        {"three choices, Escape", {"Salvează", "Nu salva", "Continuă editarea"}, 2, Ending::escape, 1002},
+        {"no cancel choice, Escape", {"Închide", "Copiază"}, -1, Ending::escape, -1},
+        {"no cancel choice, the close button", {"Închide", "Copiază"}, -1, Ending::closeButton, -1},
+        {"a single button, Escape", {"OK"}, -1, Ending::escape, -1},
+        {"a single button, Return", {"OK"}, -1, Ending::returnKey, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CenteredAlert alert("Întrebare", "Textul întrebării");
+        for (int i = 0; i < int(c.choices.size()); ++i) {
+            if (i == c.cancelAt) alert.addCancelChoice(QString::fromUtf8(c.choices[std::size_t(i)]));
+            else alert.addChoice(QString::fromUtf8(c.choices[std::size_t(i)]));
+        }
+        EXPECT_EQ(runAndEnd(alert, c.ending), c.expected);
+        EXPECT_FALSE(alert.isVisible());
+    }
+}
+
+// Alerts arriving while another is up (errors of one failed quit, say) sit over the window the user
+// works in, never over the alert before them.
+TEST(CenteredAlert, anAlertShownOverAnotherIsPlacedOverTheMainWindow) {
+    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    QWidget main;
+    main.setGeometry(40, 40, 700, 500);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    CenteredAlert first("Eroare", "Primul");
+    first.addChoice("Închide");
+    QPoint secondAt;
+    QWidget* secondReference = nullptr;
+    QTimer::singleShot(0, &first, [&] {
+        first.activateWindow();
+        QApplication::processEvents();
+        secondReference = alertReferenceWindow();
+        CenteredAlert second("Eroare", "Al doilea, cu un text ceva mai lung");
+        second.addChoice("Închide");
+        QTimer::singleShot(0, &second, [&] {
+            secondAt = second.pos();
+            second.done(0);
+        });
+        second.runCentered();
+        first.done(0);
+    });
+    first.runCentered();
+    EXPECT_EQ(secondReference, &main);
+    CenteredAlert probe("Eroare", "Al doilea, cu un text ceva mai lung");
+    probe.addChoice("Închide");
+    QTimer::singleShot(0, &probe, [&] {
+        EXPECT_EQ(secondAt, probe.pos()) << "the second alert sits where it would alone";
+        probe.done(0);
+    });
+    probe.runCentered();
 }
 
 TEST(CenteredAlert, runsModallyOverTheReferenceWindowAndReturnsTheChosenButton) {
@@ -155,7 +252,13 @@ TEST(SheetHost, showsOneSheetAtATimeInTheOrderTheyCame) {
 TEST(SheetCloseButton, isAPaddedCircleThatFadesAndIgnoresClicksWhenDisabled) {
     SheetCloseButton close;
     EXPECT_EQ(close.size(), QSize(58, 58));
-    EXPECT_EQ(close.toolTip(), "Închide");
+    // The kit's explanatory tip, not the platform's.
+    EXPECT_TRUE(close.toolTip().isEmpty());
+    const QuickTip* tip = QuickTip::on(&close);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->options().text, "Închide");
+    EXPECT_DOUBLE_EQ(tip->options().delaySeconds, 1.0);
+    EXPECT_TRUE(tip->options().below);
     int clicks = 0;
     QObject::connect(&close, &SheetCloseButton::clicked, [&] { ++clicks; });
     close.button()->click();

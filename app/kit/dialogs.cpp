@@ -3,7 +3,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 #include "app/kit/centered_alert.h"
 
@@ -36,11 +35,10 @@ std::optional<QString> Dialogs::askForName(const QString& current, const std::op
     field->setObjectName(QStringLiteral("nameField"));
     field->setFixedSize(280, 24);
     field->selectAll();
-    // The message box takes ownership of the field through its layout; it is the first responder.
-    if (auto* grid = alert.layout()) grid->addWidget(field);
+    alert.setAccessory(field);
     alert.addChoice(QString::fromUtf8("Redenumește"));
-    alert.addChoice(QString::fromUtf8("Anulează"));
-    field->setFocus();
+    // Escape and the close button keep the old name, whatever was typed.
+    alert.addCancelChoice(QString::fromUtf8("Anulează"));
     if (run(alert) != CenteredAlert::firstButton) return std::nullopt;
     const QString name = field->text().trimmed();
     if (name.isEmpty() || name == current) return std::nullopt;
@@ -55,10 +53,9 @@ std::optional<QString> Dialogs::askForText(const QString& title, const QString& 
     field->setPlaceholderText(placeholder);
     field->setFixedSize(280, 24);
     field->selectAll();
-    if (auto* grid = alert.layout()) grid->addWidget(field);
+    alert.setAccessory(field);
     alert.addChoice(confirmTitle);
-    alert.addChoice(QString::fromUtf8("Anulează"));
-    field->setFocus();
+    alert.addCancelChoice(QString::fromUtf8("Anulează"));
     if (run(alert) != CenteredAlert::firstButton) return std::nullopt;
     return field->text();
 }
@@ -66,7 +63,7 @@ std::optional<QString> Dialogs::askForText(const QString& title, const QString& 
 bool Dialogs::confirm(const QString& title, const QString& message, const QString& confirmTitle) {
     CenteredAlert alert(title, message, alertReferenceWindow());
     alert.addChoice(confirmTitle);
-    alert.addChoice(QString::fromUtf8("Anulează"));
+    alert.addCancelChoice(QString::fromUtf8("Anulează"));
     return run(alert) == CenteredAlert::firstButton;
 }
 

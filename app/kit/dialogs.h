@@ -20,7 +20,8 @@ public:
     virtual int run(CenteredAlert& alert);
 
     // The name prompt: an alert with `title` as its message, `message` as its informative text, an
-    // editable 280 × 24 field holding `current`, and the buttons "Redenumește" and "Anulează".
+    // editable 280 × 24 field holding `current` under them, and the buttons "Redenumește" and "Anulează"
+    // (also Escape and the close button).
     // Returns the field's text trimmed at both ends when "Redenumește" was pressed and that text is
     // neither empty nor `current`. Absent title and message read "Redenumește proiectul" and
     // "Numele este doar o etichetă; folderul RAW și XMP-urile nu se modifică.".
@@ -34,7 +35,7 @@ public:
                                               const QString& confirmTitle);
 
     // A confirmation: `title` and `message`, the buttons `confirmTitle` (first, the default) and
-    // "Anulează". True only when the first button was chosen.
+    // "Anulează" (also Escape and the close button). True only when the first button was chosen.
     bool confirm(const QString& title, const QString& message, const QString& confirmTitle);
 
     // Open panels. `extensions` are lower-case file-name extensions without the dot; empty takes any

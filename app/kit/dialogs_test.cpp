@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
+#include <QWindow>
 #include <QTimer>
 
 #include <filesystem>
@@ -58,6 +61,54 @@ TEST(Dialogs, theRealNamePromptTrimsAndRefusesEmptyOrUnchangedNames) {
         typing.answer = c.answer;
         EXPECT_EQ(typing.askForName("Vechi"), c.expected) << c.typed;
         EXPECT_EQ(typing.seenTitle, QString::fromUtf8("Redenumește proiectul"));
+    }
+}
+
+// The real prompt, typed into and ended as a user does: the typed name counts only through
+// "Redenumește" (or Return); Escape and the window's close button keep the old name. Its field sits
+// under the texts and above the buttons, and has the keyboard.
+TEST(Dialogs, theNamePromptTakesTheTypedNameOnlyWhenConfirmed) {
+    enum class Ending { returnKey, escape, closeButton };
+    struct Case {
+        const char* name;
+        Ending ending;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"Return", Ending::returnKey, QString("Nunta Ana")},
+        {"Escape", Ending::escape, std::nullopt},
+        {"the close button", Ending::closeButton, std::nullopt},
+    };
+    QWidget main;
+    main.setGeometry(40, 40, 700, 500);
+    main.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool laidOut = false;
+        QTimer::singleShot(0, [&] {
+            auto* alert = qobject_cast<CenteredAlert*>(QApplication::activeModalWidget());
+            ASSERT_NE(alert, nullptr);
+            auto* field = alert->findChild<QLineEdit*>("nameField");
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(alert->focusWidget(), field) << "typing goes into the field";
+            const QRect fieldAt(field->mapTo(alert, QPoint()), field->size());
+            const auto top = [&](QWidget* w) { return w->mapTo(alert, QPoint()).y(); };
+            auto* message = alert->findChild<QLabel*>("qt_msgbox_informativelabel");
+            ASSERT_NE(message, nullptr);
+            laidOut = fieldAt.top() >= top(message) + message->height() &&
+                      fieldAt.bottom() < top(alert->choices().front());
+            QTest::keyClicks(field, "Nunta Ana");
+            switch (c.ending) {
+                case Ending::returnKey: QTest::keyClick(field, Qt::Key_Return); break;
+                case Ending::escape: QTest::keyClick(field, Qt::Key_Escape); break;
+                case Ending::closeButton: alert->windowHandle()->close(); break;
+            }
+            if (alert->isVisible()) {
+                ADD_FAILURE() << "the prompt stayed open";
+                alert->done(0);
+            }
+        });
+        EXPECT_EQ(Dialogs().askForName("Vechi"), c.expected);
+        EXPECT_TRUE(laidOut) << "the field lies between the texts and the buttons";
     }
 }
 

@@ -20,6 +20,7 @@
 #include "app/kit/kit_settings.h"
 #include "app/kit/localization.h"
 #include "app/kit/palette.h"
+#include "app/kit/popup_keys.h"
 #include "app/kit/shapes.h"
 #include "app/kit/text.h"
 
@@ -105,6 +106,12 @@ void HelpPopover::paintEvent(QPaintEvent*) {
     p.setPen(QPen(withAlpha(primaryLabelColor.resolve(dark), 0.12), 0.5));
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
+}
+
+bool HelpPopover::event(QEvent* event) {
+    // A sheet's Return and Escape behind the bubble must not act on keys typed in it.
+    if (windowType() == Qt::Popup && keepKeysInPopup(event)) return true;
+    return QWidget::event(event);
 }
 
 void HelpPopover::mousePressEvent(QMouseEvent* event) {

@@ -3,7 +3,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,34 @@ TEST_F(HelpDots, opensOnAClickAndClosesOnAClickElsewhere) {
     ASSERT_TRUE(dot->isOpen());
     clickInWindow(dot->geometry().center());  // the dot again: closes, does not reopen
     EXPECT_FALSE(dot->isOpen());
+}
+
+// Keys typed while the bubble is open stay in it: the window's Return and Escape behind it (a sheet's
+// buttons) do not act, and Escape closes the bubble.
+TEST_F(HelpDots, keysTypedInTheOpenBubbleStayInIt) {
+    int returns = 0, escapes = 0;
+    for (auto [key, count] : {std::pair{Qt::Key_Return, &returns}, std::pair{Qt::Key_Escape, &escapes}}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), window.get());
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, [count = count] { ++*count; });
+    }
+    auto* dot = new HelpDot(QString::fromUtf8("Îndreaptă orizontul după liniile din fotografie."), 13, window.get());
+    dot->move(100, 100);
+    auto* other = new QPushButton("Altceva", window.get());
+    other->setGeometry(400, 400, 100, 30);
+    showWindow();
+    QTest::mouseClick(other, Qt::LeftButton);  // the focus in the window, as a user leaves it
+    clickInWindow(dot->geometry().center());
+    ASSERT_TRUE(dot->isOpen());
+    QWindow* bubble = dot->popover()->windowHandle();
+    QTest::keyClick(bubble, Qt::Key_Return);
+    EXPECT_EQ(returns, 0);
+    EXPECT_TRUE(dot->isOpen());
+    QTest::keyClick(bubble, Qt::Key_Escape);
+    EXPECT_EQ(escapes, 0);
+    EXPECT_FALSE(dot->isOpen());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(returns, 1) << "with the bubble closed the window's keys work again";
 }
 
 TEST_F(HelpDots, showsTheEnglishTextWhenTheLanguageIsEnglish) {

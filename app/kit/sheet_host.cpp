@@ -8,6 +8,7 @@
 #include "app/kit/centered_alert.h"
 #include "app/kit/glass.h"
 #include "app/kit/palette.h"
+#include "app/kit/tooltips.h"
 
 namespace orvane::kit {
 
@@ -127,8 +128,9 @@ SheetCloseButton::SheetCloseButton(QWidget* parent) : QWidget(parent) {
     // At rest the glyph sits `lift` below the top of the decorator: the circle starts at the padding.
     lift->setGeometry(padding, padding - HoverLift::lift, circle, circle + HoverLift::lift);
     setFixedSize(sizeHint());
-    // The tip sits on the padded square, outside the disabled part, so it shows while disabled too.
-    setToolTip(QString::fromUtf8("Închide"));
+    // The kit's explanatory tip below the padded square, outside the disabled part, so it shows while
+    // disabled too.
+    quickTip(this, QString::fromUtf8("Închide"));
     connect(button_, &QAbstractButton::clicked, this, &SheetCloseButton::clicked);
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/kit/appearance.h"
+#include "app/kit/buttons.h"
 #include "app/kit/glass.h"
 #include "app/kit/icons.h"
 #include "app/kit/kit_settings.h"
@@ -77,10 +78,12 @@ QSize SymbolButton::sizeHint() const {
     return {side, side};
 }
 
+double SymbolButton::shownOpacity() const { return isEnabled() ? opacity_ : std::min(opacity_, disabledButtonOpacity); }
+
 void SymbolButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(opacity_);
+    p.setOpacity(shownOpacity());
     const QRectF glyph((width() - glyph_) / 2, (height() - glyph_) / 2, glyph_, glyph_);
     icons::paint(p, symbol_, glyph, currentInk());
 }
@@ -109,6 +112,7 @@ GlassCircleButton::GlassCircleButton(const QString& symbol, int diameter, double
 void GlassCircleButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(disabledButtonOpacity);
     paintGlass(p, this, KitShape::circle(), GlassTreatment::surface);
     const QRectF glyph((width() - glyph_) / 2, (height() - glyph_) / 2, glyph_, glyph_);
     icons::paint(p, symbol_, glyph, primaryLabelColor.resolve(Appearance::instance().isDark()));
@@ -131,7 +135,7 @@ CircleSymbolButton::CircleSymbolButton(const QString& symbol, int diameter, doub
 void CircleSymbolButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled()) p.setOpacity(0.45);
+    if (!isEnabled()) p.setOpacity(disabledButtonOpacity);
     const bool dark = Appearance::instance().isDark();
     const QRectF circle(0, 0, diameter_, diameter_);
     p.setPen(Qt::NoPen);

@@ -41,9 +41,12 @@ public:
     void setInk(std::optional<AdaptiveColor> ink);
     // Whether the glyph turns to the accent colour while the pointer is over the enabled button.
     void setHoverAccent(bool accent);
-    // The whole button drawn at this opacity (a resting or unavailable look).
+    // The whole button drawn at this opacity (a resting or unavailable look); disabled, at most at the
+    // kit's disabled opacity.
     void setOpacity(double opacity);
     double opacity() const { return opacity_; }
+    // The opacity it is drawn at now.
+    double shownOpacity() const;
     bool isHovering() const { return hovering_; }
     // The colour the glyph is drawn in now.
     QColor currentInk() const;
@@ -64,7 +67,8 @@ private:
     bool hovering_ = false;
 };
 
-// A symbol on a `diameter` glass circle (GlassSurface), clickable inside the circle only.
+// A symbol on a `diameter` glass circle (GlassSurface), clickable inside the circle only; faded while
+// disabled.
 class GlassCircleButton : public QAbstractButton {
     Q_OBJECT
 public:

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 #include "app/kit/palette.h"
 
 class QLabel;
@@ -33,6 +35,11 @@ QString trimSpacesAndTabs(const QString& text);
 // A plain label of selectable text in the interface font; `muted` paints it in the palette's muted
 // colour. For screen texts that need no appearance-aware painting of their own.
 QLabel* selectableLabel(const QString& text, double points, int weight, bool muted = false);
+
+// Lets the user select and copy the texts of the KitLabels inside `root` (the window's content does):
+// by dragging, a double click (a word), Ctrl+A and Ctrl+C, or the context menu. Never inside a button
+// or a row that takes clicks (one showing the pointing hand): a click there stays the row's.
+void setTextSelection(QWidget* root, bool enabled);
 
 class KitLabel : public QWidget {
     Q_OBJECT
@@ -63,6 +70,15 @@ public:
     void setMaxLines(int lines);
     void setAlignment(Qt::Alignment alignment);
 
+    // Whether the user may select the text: as set here, else as its surroundings say (setTextSelection).
+    void setSelectable(std::optional<bool> selectable);
+    bool selectsText() const;
+    // The selection, as positions in the shown text (a cut text is selected whole or not at all).
+    bool hasSelectedText() const { return anchor_ != cursor_; }
+    QString selectedText() const;
+    void selectAll();
+    void clearSelection();
+
     // Whether the text as laid out at the current width is cut.
     bool isElided() const;
     // Lines the text takes at the current width.
@@ -75,14 +91,31 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
 
 private:
     struct Layout {
         QStringList lines;
+        QList<int> starts;  // where each line begins in the shown text
         bool elided = false;
+        bool exact = true;  // the lines are pieces of the shown text, so positions map onto it
     };
     Layout layoutFor(double width) const;
     void changed();
+    // Top of the first line and left of `line` as painted.
+    double firstLineTop(const Layout& layout) const;
+    double lineLeft(const QString& line) const;
+    // The position in the shown text nearest to `point`.
+    int positionAt(const QPointF& point) const;
+    void copySelection() const;
 
     QString text_;
     QFont font_;
@@ -93,6 +126,10 @@ private:
     Qt::TextElideMode elide_ = Qt::ElideNone;
     int maxLines_ = 1;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+    std::optional<bool> selectable_;
+    int anchor_ = 0;
+    int cursor_ = 0;
+    bool selecting_ = false;  // a drag that began on this label
 };
 
 }  // namespace orvane::kit

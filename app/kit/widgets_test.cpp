@@ -21,6 +21,7 @@
 #include "app/kit/kit_settings.h"
 #include "app/kit/palette.h"
 #include "app/kit/sheet_background.h"
+#include "app/kit/symbol_button.h"
 
 using namespace orvane;
 using namespace orvane::kit;
@@ -69,6 +70,61 @@ TEST_F(KitWidgets, hoverAndPressChangeThePaintOnlyWhileEnabled) {
         EXPECT_EQ(render(button), disabled) << int(look);
         QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
     }
+}
+
+// The strongest pixel a widget paints on nothing: how much of its ink it shows.
+int strongestAlpha(QWidget* w) {
+    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) most = std::max(most, qAlpha(image.pixel(x, y)));
+    return most;
+}
+
+TEST_F(KitWidgets, aDisabledSymbolButtonIsDrawnFaded) {
+    QWidget host;
+    auto* symbol = new SymbolButton(QStringLiteral("trash"), 16, &host);
+    symbol->resize(symbol->sizeHint());
+    const int enabled = strongestAlpha(symbol);
+    symbol->setEnabled(false);
+    const int disabled = strongestAlpha(symbol);
+    EXPECT_GT(enabled, 200);
+    EXPECT_LE(disabled, enabled * 0.5);
+    // A look of its own that is fainter still stays so.
+    struct Case {
+        double opacity;
+        bool enabled;
+        double shown;
+    };
+    for (const Case& c : {Case{1.0, true, 1.0}, Case{1.0, false, disabledButtonOpacity}, Case{0.25, false, 0.25},
+                          Case{0.8, true, 0.8}}) {
+        symbol->setOpacity(c.opacity);
+        symbol->setEnabled(c.enabled);
+        EXPECT_DOUBLE_EQ(symbol->shownOpacity(), c.shown) << c.opacity << " " << c.enabled;
+    }
+}
+
+// A trailing symbol follows the text inside the capsule, in the label's ink.
+TEST_F(KitWidgets, aTrailingSymbolIsDrawnAfterTheText) {
+    QWidget host;
+    auto* plain = new KitButton("Proiect nou", ButtonLook::accent, &host);
+    auto* arrow = new KitButton("Proiect nou", ButtonLook::accent, &host);
+    arrow->setTrailingSymbol(QStringLiteral("arrow.right"));
+    EXPECT_EQ(arrow->sizeHint().width(), plain->sizeHint().width() + 6 + 13);
+    arrow->resize(arrow->sizeHint());
+    const QImage image = render(arrow);
+    // The label's white in the symbol's square at the end of the label, none in the padding after it.
+    const int symbolLeft = arrow->width() - 18 - 13;
+    auto whiteIn = [&](int from, int to) {
+        int n = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < image.height(); ++y) n += qGray(image.pixel(x, y)) > 170 && qAlpha(image.pixel(x, y)) > 200;
+        return n;
+    };
+    EXPECT_GT(whiteIn(symbolLeft, symbolLeft + 13), 6);
+    EXPECT_EQ(whiteIn(arrow->width() - 14, arrow->width() - 4), 0);
 }
 
 TEST_F(KitWidgets, outlineFollowsTheControlSizeOfItsSurroundings) {

@@ -12,6 +12,7 @@
 #include "app/library/import_sheet_model.h"
 #include "app/model/app_model.h"
 #include "app/model/router.h"
+#include "core/base/error_text.h"
 #include "core/base/trash.h"
 
 namespace orvane::library {
@@ -151,8 +152,8 @@ void LibraryModel::setUsed(const Uuid& id, bool used) {
     if (used) ids.push_back(id);
     try {
         profile->save();
-    } catch (const std::exception& e) {
-        app_.setError(std::string(e.what()));
+    } catch (...) {
+        app_.setError(orvane::errorText(std::current_exception()));
         return;
     }
     app_.reload();
@@ -189,8 +190,8 @@ void LibraryModel::removeSelected() {
         try {
             Trash::moveToTrash(c.dir());
             app_.reload();
-        } catch (const std::exception& e) {
-            app_.setError(std::string(e.what()));
+        } catch (...) {
+            app_.setError(orvane::errorText(std::current_exception()));
         }
     }
     selection_.clear();

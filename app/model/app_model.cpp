@@ -37,10 +37,7 @@ void AppModel::reload() {
     std::stable_sort(catalogs.begin(), catalogs.end(), [](const TrainingCatalog& a, const TrainingCatalog& b) {
         return UnicodeText::scalarLess(a.name, b.name);
     });
-    catalogs_ = std::move(catalogs);
-    emit catalogsChanged();
-    profiles_ = Profile::all();
-    emit profilesChanged();
+    ProfileList profiles = Profile::all();
     ProjectList projects = Project::all();
     // A job saves after a debounce: while its project holds changes the disk does not have yet (a new
     // name, photo results), the list shows the job's.
@@ -50,7 +47,13 @@ void AppModel::reload() {
         const Job& job = *found->second;
         if (job.isSaving() || job.savedRevision() < job.saveRevision()) p = job.project();
     }
+    // Every list is replaced before any is announced: a screen that refreshes on one reads the others
+    // as fresh (a project deleted a moment ago is not listed beside the new profiles).
+    catalogs_ = std::move(catalogs);
+    profiles_ = std::move(profiles);
     projects_ = std::move(projects);
+    emit catalogsChanged();
+    emit profilesChanged();
     emit projectsChanged();
 }
 
@@ -109,6 +112,11 @@ void AppModel::setQueued(UuidList queued) {
     queued_ = std::move(queued);
     emit queuedChanged();
     emit activeJobsChanged();
+}
+
+bool AppModel::holds(const Job& job) const {
+    const auto found = jobs_.find(job.project().id);
+    return found != jobs_.end() && found->second.get() == &job;
 }
 
 const Project& AppModel::current(const Project& listed) const {

@@ -93,6 +93,8 @@ public:
     const std::optional<std::string>& error() const { return error_; }
     QString errorText() const { return error_ ? QString::fromStdString(*error_) : QString(); }
     const JobTable& jobs() const { return jobs_; }
+    // Whether the job is the one the model keeps for its project now; one it replaced or dropped is not.
+    bool holds(const Job& job) const;
     PredictorCache& predictors() { return *predictors_; }
     MainExecutor& mainExecutor() const { return *main_; }
     const std::shared_ptr<MainExecutor>& sharedMainExecutor() const { return main_; }
@@ -134,10 +136,12 @@ public:
     // Runs the second analysis pass a finished job's project still needs, then calls `done`.
     using PrepareAnalysis = std::function<void(Job& job, Job::Done done)>;
 
-    // The project's job, made on first use with the project's current profile and registered.
+    // The project's job, made on first use with the project's current profile and registered. A
+    // project deleted in this session gets a job to read that is neither registered nor ever written.
     std::shared_ptr<Job> makeJob(const Project& project);
     // Applies the worker policy, then starts the job, or queues it (once) while another job runs.
-    // Ignored while the project's profile change or deletion waits for its job to settle.
+    // Ignored while the project's profile change or deletion waits for its job to settle, and for a
+    // job the model does not hold.
     void startJob(const std::shared_ptr<Job>& job);
     void dequeue(const Job& job);
     // Starts the first queued job that can run, dropping the identifiers before it; nothing while a
@@ -191,8 +195,8 @@ private:
     // flush's error when there was one; then the queue goes on.
     void settleProject(const Uuid& id, SettledChange change);
     void settleStep(const Uuid& id, SettledChange change);
-    // Forgets the project's job and, when asked, its queue entries.
-    void dropJob(const Uuid& id, bool alsoQueued);
+    // Forgets the project's job and its queue entries, in one step.
+    void dropJob(const Uuid& id);
     const platform::MachineInfo& machine() const;
 
     std::shared_ptr<const platform::MachineInfo> machine_;
@@ -206,7 +210,7 @@ signals:
     void profilesChanged();
     void projectsChanged();
     void errorChanged();
-    // A job entered the table, or a job's state or status line changed.
+    // A job entered or left the table, or a job's state, status line or queue place changed.
     void activeJobsChanged();
     void keepingAwakeChanged();
     void catalogImportChanged();
@@ -229,6 +233,7 @@ private:
     std::optional<std::string> error_;
     JobTable jobs_;
     std::map<Uuid, int> changing_;  // projects whose profile change or deletion is under way, and how many
+    std::set<Uuid> deleted_;        // projects deleted in this session: never given a job again
     std::map<Uuid, Job::ObserverId> jobObservers_;
     std::shared_ptr<PredictorCache> predictors_ = std::make_shared<PredictorCache>();
     PowerGuard power_;
@@ -301,10 +306,10 @@ public:
     // "Neutru.xmp" in the data directory, written afresh; throws the file error.
     std::filesystem::path neutralPresetURL();
     // For the quit path: closes the build under way (a write of its result in progress ends first and
-    // none begins later, so a build that outlives the process changes nothing on disk), starts no
-    // further learning step, and calls `done` on the main thread once no background step is left
-    // running (true), or when `limit` passes first (false).
-    void stopLearningForQuit(std::chrono::milliseconds limit, std::function<void(bool stopped)> done);
+    // none begins later; the build stops at its next look at the token, between photos, events or
+    // training rounds), starts no further learning step, and calls `done` on the main thread once no
+    // background step is left running: the process never ends under a running step.
+    void stopLearningForQuit(std::function<void()> done);
 
 private:
     struct LearningSteps;
@@ -354,8 +359,9 @@ public:
     void writeProjectToCatalog(const std::shared_ptr<Job>& job, const std::filesystem::path& catalog,
                                DeliveryDone done);
     // Starts Lightroom through the delivery's host, on `catalog` when one is given (the guide's
-    // Lightroom step gives none). Never reports a failure.
-    void openLightroom(const std::optional<std::filesystem::path>& catalog);
+    // Lightroom step gives none). Reports no failure; false when the host has no program to start
+    // (no usable "lightroomPath"), and then nothing happens.
+    bool openLightroom(const std::optional<std::filesystem::path>& catalog);
     static constexpr int lockPasses = 20;
     static constexpr std::chrono::milliseconds lockPause{500};
 

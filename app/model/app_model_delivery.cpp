@@ -50,7 +50,12 @@ const AppModel::DeliveryServices& AppModel::delivery() {
     return d;
 }
 
-void AppModel::openLightroom(const std::optional<fs::path>& catalog) { delivery().host->open(catalog); }
+bool AppModel::openLightroom(const std::optional<fs::path>& catalog) {
+    const auto& host = delivery().host;
+    if (!host->locate()) return false;
+    host->open(catalog);
+    return true;
+}
 
 const Profile* AppModel::deliveryProfile(const Job& job) {
     const auto profile = std::find_if(profiles_.begin(), profiles_.end(),

@@ -494,7 +494,7 @@ TEST(Delivery, sidecarsGoBesideThePhotosAndExistingOnesAreMergedAfterTheQuestion
 
 TEST(Delivery, openingLightroomGoesThroughTheHostWithOrWithoutACatalog) {
     DeliveryHarness h;
-    h.model->openLightroom(std::nullopt);
-    h.model->openLightroom(h.catalog);
+    EXPECT_TRUE(h.model->openLightroom(std::nullopt));
+    EXPECT_TRUE(h.model->openLightroom(h.catalog));
     EXPECT_EQ(h.host->opened, (std::vector<std::optional<fs::path>>{std::nullopt, h.catalog}));
 }

@@ -12,6 +12,7 @@
 #include "app/model/worker_policy.h"
 #include "app/platform/dbus_notifications.h"
 #include "app/platform/linux_machine_info.h"
+#include "core/base/error_text.h"
 #include "core/base/unicode_text.h"
 #include "core/pipeline/photo_pipeline.h"
 
@@ -92,17 +93,23 @@ std::shared_ptr<Job> AppModel::makeJob(const Project& project) {
     std::int64_t workers = defaults_->intValue("workers").value_or(0);
     workers = workers < 1 ? automaticWorkerCount() : std::min<std::int64_t>(workers, maxConfiguredWorkers);
     const Uuid profileID = project.profileID;
+    // A screen still listing a deleted project may ask for its job: it gets one to read, which the
+    // queue never sees, nothing can start and which never writes the project back.
+    const bool deleted = deleted_.count(project.id) > 0;
     // The cache is shared, so photos still in flight can use it after the model is gone.
-    auto job = Job::make(main_, project, static_cast<int>(workers), true,
+    auto job = Job::make(main_, project, static_cast<int>(workers), !deleted,
                          Job::Process([modelDir, predictors = predictors_, profileID, preview, fast](
                                           const fs::path& file, const AnalysisRequest& analysis) {
                              return processForJob(file, analysis, modelDir, *predictors, profileID, preview, fast);
                          }));
-    registerJob(job);
+    if (!deleted) registerJob(job);
     return job;
 }
 
 void AppModel::startJob(const std::shared_ptr<Job>& job) {
+    // A job the model replaced or dropped (a screen may still show it) would be a second writer of the
+    // project that the queue, the quit and a deletion do not see.
+    if (!holds(*job)) return;
     // Started now, the job would run on after the change drops it, beside the project's next job.
     if (isChanging(job->project().id)) return;
     applyWorkerPolicy(*job);
@@ -147,7 +154,7 @@ void AppModel::startNextQueued() {
     if (next) next->start();
 }
 
-void AppModel::dropJob(const Uuid& id, bool alsoQueued) {
+void AppModel::dropJob(const Uuid& id) {
     if (auto found = jobs_.find(id); found != jobs_.end()) {
         if (auto observer = jobObservers_.find(id); observer != jobObservers_.end()) {
             found->second->unobserve(observer->second);
@@ -155,12 +162,10 @@ void AppModel::dropJob(const Uuid& id, bool alsoQueued) {
         }
         jobs_.erase(found);
     }
-    if (alsoQueued) {
-        const auto end = std::remove(queued_.begin(), queued_.end(), id);
-        if (end != queued_.end()) {
-            queued_.erase(end, queued_.end());
-            emit queuedChanged();
-        }
+    const auto end = std::remove(queued_.begin(), queued_.end(), id);
+    if (end != queued_.end()) {
+        queued_.erase(end, queued_.end());
+        emit queuedChanged();
     }
     emit activeJobsChanged();
 }
@@ -187,7 +192,7 @@ void AppModel::replaceAfterFlush(const std::shared_ptr<Job>& job, bool restart) 
                                                                           const std::optional<SaveError>&) {
         // Another change of the project dropped or replaced the job meanwhile: this one has nothing left to do.
         if (!self || settled != job) return;
-        self->dropJob(id, true);
+        self->dropJob(id);
         self->reload();
         if (!restart) return;
         const auto& projects = self->projects_;
@@ -306,8 +311,8 @@ void AppModel::renameProject(const Project& project, std::string_view name) {
         renamed.name = trimmed;
         try {
             renamed.save();
-        } catch (const std::exception& e) {
-            setError(e.what());
+        } catch (const std::exception&) {
+            setError(orvane::errorText(std::current_exception()));
         }
     }
     reload();
@@ -333,12 +338,13 @@ void AppModel::deleteProject(const Project& project) {
         }
         try {
             project.remove();
-        } catch (const std::exception& e) {
-            self->setError(e.what());
+        } catch (const std::exception&) {
+            self->setError(orvane::errorText(std::current_exception()));
             return;
         }
-        // Its queue entry stays and is skipped when its turn comes.
-        self->dropJob(project.id, false);
+        // Its job and its queue entry go in one step, and it never gets another job.
+        self->deleted_.insert(project.id);
+        self->dropJob(project.id);
         self->reload();
     });
 }

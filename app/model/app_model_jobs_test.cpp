@@ -202,7 +202,8 @@ TEST(AppModelJobs, theQueueSkipsDeletedFinishedAndEmptyProjects) {
     h.model->deleteProject(gone);
     h.main->runReady();
     EXPECT_EQ(h.model->jobs().count(gone.id), 0u);
-    EXPECT_EQ(h.model->queued().size(), 4u);  // its entry stays until its turn
+    // Its queue entry went with its job.
+    EXPECT_EQ(h.model->queued(), (UuidList{finished->project().id, empty->project().id, next->project().id}));
 
     a->pause();  // a paused job stops too, and lets the queue go on
     h.gates[a.get()]->open();
@@ -333,6 +334,35 @@ TEST(AppModelJobs, deleteTakesAPausedJobRefusesARunningOneAndKeepsAProjectItCann
     EXPECT_NE(h.model->error()->find("disc plin"), std::string::npos) << *h.model->error();
     EXPECT_TRUE(std::filesystem::exists(stuckProject.dir()));
     EXPECT_EQ(h.model->jobs().count(stuckProject.id), 1u);
+}
+
+TEST(AppModelJobs, aDeletedProjectNeverGetsAJobAgain) {
+    freshDataDir();
+    TempDir home;
+    ScopedEnv xdg("XDG_DATA_HOME", (home / "share").string());
+    Harness h;
+    Project gone = projectWith(2, 0, 0, "Șters");
+    gone.save();
+    h.model->reload();
+    const Project row = h.model->projects().at(0);  // as a screen still listing it holds it
+    auto other = h.running("Rulează");
+    h.model->startJob(h.model->makeJob(row));
+    ASSERT_EQ(h.model->queued(), (UuidList{gone.id}));
+    h.model->deleteProject(row);
+    ASSERT_TRUE(h.main->runUntil([&] { return !std::filesystem::exists(gone.dir()); }));
+
+    // A screen asking for its job gets one to read: not registered, never started, never written.
+    auto job = h.model->makeJob(row);
+    EXPECT_EQ(h.model->jobs().count(gone.id), 0u);
+    EXPECT_FALSE(job->persist());
+    h.model->startJob(job);
+    EXPECT_TRUE(h.model->queued().empty());
+    other->cancel();
+    h.gates[other.get()]->open();
+    ASSERT_TRUE(h.main->runUntil([&] { return !h.model->hasActiveJob(); }));
+    EXPECT_EQ(job->state(), State::idle);
+    EXPECT_EQ(h.model->jobs().count(gone.id), 0u);
+    EXPECT_FALSE(std::filesystem::exists(gone.dir()));
 }
 
 TEST(AppModelJobs, setProfileOnlyReplacesAnUntouchedIdleJob) {

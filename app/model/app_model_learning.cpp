@@ -8,11 +8,13 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "app/model/app_model.h"
 #include "app/model/worker_policy.h"
 #include "app/platform/linux_machine_info.h"
 #include "core/base/atomic_file.h"
+#include "core/base/error_text.h"
 #include "core/base/trash.h"
 #include "core/base/work_pool.h"
 #include "core/catalog/catalog_import.h"
@@ -172,8 +174,8 @@ void AppModel::endBuild(std::exception_ptr error) {
             std::rethrow_exception(error);
         } catch (const Cancelled&) {
             // The user stopped it: nothing to say.
-        } catch (const std::exception& e) {
-            setError(std::string(e.what()));
+        } catch (...) {
+            setError(orvane::errorText(std::current_exception()));
         }
     }
     setProfileBuild(std::nullopt);
@@ -366,8 +368,8 @@ void AppModel::importOne(const fs::path& catalog, std::function<void(std::option
                     throw;
                 }
                 reload();
-            } catch (const std::exception& e) {
-                failure = std::string(e.what());
+            } catch (...) {
+                failure = orvane::errorText(std::current_exception());
             }
             if (done) done(std::move(failure));
         });
@@ -441,8 +443,8 @@ void AppModel::finishImportRun(const std::shared_ptr<ImportRun>& run) {
                 try {
                     profile.save();
                     reload();
-                } catch (const std::exception& e) {
-                    run->failures.emplace_back(std::string(), e.what());
+                } catch (...) {
+                    run->failures.emplace_back(std::string(), orvane::errorText(std::current_exception()));
                 }
             }
         }
@@ -491,27 +493,21 @@ fs::path AppModel::neutralPresetURL() {
     return file;
 }
 
-void AppModel::stopLearningForQuit(std::chrono::milliseconds limit, std::function<void(bool stopped)> done) {
+void AppModel::stopLearningForQuit(std::function<void()> done) {
     if (profileBuild_) profileBuild_->cancel->close();
     if (!learningSteps_) learningSteps_ = std::make_shared<LearningSteps>();
-    // Answered once, on the main thread: by the last step's end or by the limit, whichever comes first.
-    auto pending = std::make_shared<std::function<void(bool)>>(std::move(done));
-    auto answer = [pending](bool stopped) {
-        if (!*pending) return;
-        const auto reply = std::move(*pending);
-        *pending = nullptr;
-        reply(stopped);
-    };
     {
         std::lock_guard lock(learningSteps_->mutex);
         learningSteps_->closing = true;
         if (learningSteps_->running > 0) {
-            learningSteps_->onIdle = [main = main_, answer] { main->post([answer] { answer(true); }); };
-            main_->postAfter(limit, [answer] { answer(false); });
+            // Told from the thread of the last step to end; answered on the main thread.
+            learningSteps_->onIdle = [main = main_, done = std::move(done)]() mutable {
+                if (done) main->post(std::exchange(done, nullptr));
+            };
             return;
         }
     }
-    answer(true);
+    done();
 }
 
 }  // namespace orvane::model

@@ -507,14 +507,13 @@ TEST(AppModelLearning, quittingClosesTheBuildWaitsForItAndItsLatePhaseWritesNoth
     ASSERT_TRUE(h.builder.gate->waitEntered(1));
     const auto token = h.model->profileBuild()->cancel;
 
-    std::optional<bool> stopped;
-    h.model->stopLearningForQuit(std::chrono::seconds(10), [&](bool s) { stopped = s; });
+    bool stopped = false;
+    h.model->stopLearningForQuit([&] { stopped = true; });
     EXPECT_TRUE(token->isClosed());
     h.main->runReady();
     EXPECT_FALSE(stopped) << "the build is still at its gate";
     h.builder.gate->open();
-    ASSERT_TRUE(h.main->runUntil([&] { return stopped.has_value(); }, std::chrono::seconds(20), false));
-    EXPECT_TRUE(*stopped);
+    ASSERT_TRUE(h.main->runUntil([&] { return stopped; }, std::chrono::seconds(20), false));
     // The build ended after the quit began: its models and record stay unwritten, nothing is reported.
     EXPECT_EQ(readWholeFile(p.dir() / "profile.json"), record);
     EXPECT_FALSE(fs::exists(p.dir() / "models.json"));
@@ -524,25 +523,25 @@ TEST(AppModelLearning, quittingClosesTheBuildWaitsForItAndItsLatePhaseWritesNoth
     h.model->setProfileBuild(std::nullopt);
 }
 
-TEST(AppModelLearning, quittingWaitsForABuildStepNoLongerThanItsLimit) {
+// The process never ends under a running step: however long the step takes, the answer waits for it.
+TEST(AppModelLearning, quittingWaitsForABuildStepHoweverLongItTakes) {
     LearningHarness h;
     const Profile p = h.profile("Nunți");
     h.model->learnFromCatalogs(p, {});
     ASSERT_TRUE(h.builder.gate->waitEntered(1));
-    std::optional<bool> stopped;
-    h.model->stopLearningForQuit(std::chrono::milliseconds(500), [&](bool s) { stopped = s; });
-    h.main->advance(std::chrono::milliseconds(499));
+    bool stopped = false;
+    h.model->stopLearningForQuit([&] { stopped = true; });
+    h.main->advance(std::chrono::minutes(10));
     EXPECT_FALSE(stopped);
-    h.main->advance(std::chrono::milliseconds(1));
-    ASSERT_TRUE(stopped);
-    EXPECT_FALSE(*stopped);
+    h.builder.gate->open();
+    ASSERT_TRUE(h.main->runUntil([&] { return stopped; }, std::chrono::seconds(20), false));
     h.model->setProfileBuild(std::nullopt);
 
     // With nothing running the answer comes at once.
     LearningHarness idle;
-    std::optional<bool> idleStopped;
-    idle.model->stopLearningForQuit(std::chrono::seconds(10), [&](bool s) { idleStopped = s; });
-    EXPECT_EQ(idleStopped, true);
+    bool idleStopped = false;
+    idle.model->stopLearningForQuit([&] { idleStopped = true; });
+    EXPECT_TRUE(idleStopped);
 }
 
 }  // namespace

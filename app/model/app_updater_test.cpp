@@ -63,7 +63,7 @@ struct Harness {
         s.fetch = [this](const std::string& url) {
             ++fetches;
             const auto it = feeds.find(url);
-            if (it == feeds.end()) throw TransportError(7, "serverul nu răspunde");
+            if (it == feeds.end()) throw TransportError(7, "Failed to connect to updates.example");
             return it->second;
         };
         s.download = [this](const std::string& url) {
@@ -176,13 +176,14 @@ TEST(AppUpdater, ManualCheckSaysWhatHappened) {
          "Adaugă o adresă HTTPS validă de actualizări, sau alege manual un fișier."},
         {"no address", " \t", feed("2.0"), std::nullopt,
          "Adaugă o adresă HTTPS validă de actualizări, sau alege manual un fișier."},
-        {"request fails", feedAddress, std::nullopt, std::nullopt, common + "serverul nu răspunde"},
+        // The transport's own text goes to the log; the user reads its cause.
+        {"request fails", feedAddress, std::nullopt, std::nullopt, common + TransportError::sentence(7)},
         {"undecodable", feedAddress, R"({"version":"2.0","build":3,"url":"x"})", std::nullopt,
          common + "Cheia „build” din documentul de actualizări nu este un text."},
         {"not newer", feedAddress, feed("1.0", "5"), std::nullopt, "Ai deja ultima versiune (1.0)."},
         {"address does not resolve", feedAddress, feed("2.0", "", "https://"), std::nullopt,
          "Adresa de descărcare nu e validă."},
-        {"download fails", feedAddress, feed("2.0"), "timpul a expirat", common + "timpul a expirat"},
+        {"download fails", feedAddress, feed("2.0"), "Operation timed out", common + TransportError::sentence(28)},
         {"manual road", feedAddress, feed("2.0"), std::nullopt,
          AppUpdater::manualInstallStatus("2.0").toStdString()},
     };

@@ -20,7 +20,25 @@ Router::Router(std::shared_ptr<Defaults> defaults, QObject* parent) : QObject(pa
     if (auto stored = defaults_->textValue(defaultProfileKey)) preferredProfile_ = Uuid::parse(*stored);
 }
 
-void Router::setRoute(const Route& route) { assign(this, route_, route, &Router::routeChanged); }
+void Router::setRoute(const Route& route) {
+    if (route == route_) return;
+    if (leaveOwner_ && leaveCheck_) {
+        if (checkingLeave_) return;
+        checkingLeave_ = true;
+        // A copy: the check may install another one (or its owner go) while it asks.
+        const LeaveCheck check = leaveCheck_;
+        const bool leave = check(route);
+        checkingLeave_ = false;
+        if (!leave) return;
+    }
+    assign(this, route_, route, &Router::routeChanged);
+}
+
+void Router::setLeaveCheck(QObject* owner, LeaveCheck check) {
+    leaveOwner_ = owner;
+    leaveCheck_ = owner ? std::move(check) : LeaveCheck();
+}
+
 void Router::setShowNewProject(bool show) { assign(this, showNewProject_, show, &Router::showNewProjectChanged); }
 void Router::setShowNewProfile(bool show) { assign(this, showNewProfile_, show, &Router::showNewProfileChanged); }
 void Router::setShowQuickEdit(bool show) { assign(this, showQuickEdit_, show, &Router::showQuickEditChanged); }

@@ -3,8 +3,10 @@
 // one-shot requests one screen leaves for another, and the user's default profile, kept in the user
 // defaults under "defaultProfile". Main thread only.
 #include <QObject>
+#include <QPointer>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,7 +73,13 @@ public:
     explicit Router(std::shared_ptr<Defaults> defaults, QObject* parent = nullptr);
 
     const Route& route() const { return route_; }
+    // Changes the route unless the leave check refuses (the route stays as it was).
     void setRoute(const Route& route);
+    // Asked before every change of the route while `owner` lives: the screen on show with work it
+    // would lose (it asks the user). False keeps the route. A later check replaces an earlier one;
+    // a change asked for while a check runs is refused.
+    using LeaveCheck = std::function<bool(const Route& next)>;
+    void setLeaveCheck(QObject* owner, LeaveCheck check);
     bool showNewProject() const { return showNewProject_; }
     void setShowNewProject(bool show);
     bool showNewProfile() const { return showNewProfile_; }
@@ -145,6 +153,9 @@ private:
 
     std::shared_ptr<Defaults> defaults_;
     Route route_;
+    QPointer<QObject> leaveOwner_;
+    LeaveCheck leaveCheck_;
+    bool checkingLeave_ = false;
     bool showNewProject_ = false;
     bool showNewProfile_ = false;
     bool showQuickEdit_ = false;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <memory>
+#include <vector>
 
 #include "app/model/app_model.h"
 #include "core/style/model.h"
@@ -41,6 +43,38 @@ TEST(Router, startsOnHomeWithNothingShown) {
                  r.guideDestination());
     EXPECT_EQ(r.pendingPresetTitle(), "");
     EXPECT_EQ(r.pendingProfileName(), "");
+}
+
+// The screen on show may keep the route (its user chose to stay); a change asked for while it asks is
+// refused, and once the screen is gone nothing is asked.
+TEST(Router, aLeaveCheckKeepsTheRouteWhileItsOwnerLives) {
+    Router r(memoryDefaults());
+    int changes = 0;
+    QObject::connect(&r, &Router::routeChanged, [&] { ++changes; });
+    const Route profile = Route::profile(Uuid::random());
+    r.setRoute(profile);
+    auto screen = std::make_unique<QObject>();
+    bool allow = false;
+    std::vector<Route> asked;
+    r.setLeaveCheck(screen.get(), [&](const Route& next) {
+        asked.push_back(next);
+        r.setRoute(Route::settings());  // something else asks to go elsewhere meanwhile
+        return allow;
+    });
+    r.setRoute(profile);
+    EXPECT_TRUE(asked.empty()) << "the same route is no change";
+    r.setRoute(Route::library());
+    EXPECT_EQ(r.route(), profile);
+    EXPECT_EQ(changes, 1);
+    allow = true;
+    r.setRoute(Route::library());
+    EXPECT_EQ(r.route(), Route::library());
+    EXPECT_EQ(asked, (std::vector<Route>{Route::library(), Route::library()}));
+    allow = false;
+    screen.reset();
+    r.setRoute(Route::home());
+    EXPECT_EQ(r.route(), Route::home());
+    EXPECT_EQ(asked.size(), 2u);
 }
 
 TEST(Router, readsThePreferredProfileAndKeepsAnUnparsableText) {

@@ -4,6 +4,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -45,6 +46,31 @@ kit::KitLabel* kitText(const QString& t, const QFont& font, bool localized = tru
     l->setLocalized(localized);
     return l;
 }
+
+// A number typed in a panel: Return commits it (editingFinished) and ends there, so neither a window
+// shortcut nor the sheet or page around the panel takes it for their own default action.
+class NumberField final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride && isCommitKey(static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        QLineEdit::keyPressEvent(event);
+        if (isCommitKey(event)) event->accept();
+    }
+
+private:
+    static bool isCommitKey(const QKeyEvent* event) {
+        return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    }
+};
 
 // "BETA" on a faint capsule.
 class BetaBadge final : public QWidget {
@@ -290,7 +316,7 @@ CropSectionView::CropSectionView(ExtraOptionsModel& model, QWidget* parent) : QW
     fields->addWidget(caption);
     fields->addStretch(1);
     auto field = [&](bool width) {
-        auto* f = new QLineEdit;
+        auto* f = new NumberField;
         f->setObjectName(width ? "cropWidth" : "cropHeight");
         f->setFixedWidth(54);
         f->setPlaceholderText(width ? QStringLiteral("3") : QStringLiteral("2"));

@@ -494,6 +494,25 @@ TEST(NewProfileModel, theAutomaticInstantStyleWaitsForTheScanAndFallsBackToNeutr
     EXPECT_EQ(s.app->profiles().front().presetName, "Neutru");
 }
 
+// The temporary file of the automatic style is not what the profile is called after.
+TEST(NewProfileModel, anInstantProfileFromTheAutomaticStyleCarriesThePresetsOwnName) {
+    WithBaseModel base;
+    base.install();
+    Sheet s;
+    saveCatalog("A", 300);
+    NewProfileModel& m = s.open();
+    m.chooseInstant();
+    ASSERT_TRUE(m.autoPreset());
+    m.setName(QString::fromUtf8("Rapid"));
+    m.createInstantProfile();
+    s.finishAll();
+    ASSERT_EQ(s.catalogBuilds.size(), 1u);
+    ASSERT_EQ(s.app->profiles().size(), 1u);
+    const Profile made = s.app->profiles().front();
+    EXPECT_TRUE(made.isInstant());
+    EXPECT_EQ(made.presetName, "Stilul meu");
+}
+
 TEST(NewProfileModel, aMissingBaseModelKeepsTheSheetOpen) {
     WithBaseModel base;  // nothing installed
     Sheet s;

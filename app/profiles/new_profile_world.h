@@ -1,8 +1,8 @@
 #pragma once
 // Test support for the new-profile sheet: a real application model and router over a fresh data
 // directory, and sheet services whose background work waits in a queue until the test runs it. The
-// catalog search and the catalogs' counts answer from tables; the automatic style's builds write a
-// small temporary preset (or fail as told) and count their calls.
+// catalog search and the catalogs' counts answer from tables; the automatic style's builds write the
+// preset the real build writes (or fail as told) and count their calls.
 #include <QCoreApplication>
 
 #include <filesystem>
@@ -81,10 +81,18 @@ struct ProfileWorld : orvane::testing::QueuedWork {
         builtPresets.push_back(file);
         return file;
     }
-    std::filesystem::path runBuild() {
+    // What the real build writes for edited photos, under the name it is given.
+    std::filesystem::path runBuild(const std::string& name) {
         if (build == Build::tooFew) throw StylePreset::BuildError(StylePreset::BuildError::Code::tooFew);
         if (build == Build::fails) throw std::runtime_error("Discul este plin.");
-        return writePreset();
+        CatalogPhoto edited;
+        edited.exposure = 0.3;
+        edited.temperature = 5200;
+        edited.edited = true;
+        const auto file = temp.path() / ("stilul-meu-" + std::to_string(builtPresets.size()) + ".xmp");
+        writeFileAtomically(file, StylePreset::document(std::vector<CatalogPhoto>(StylePreset::minimumPhotos, edited), name));
+        builtPresets.push_back(file);
+        return file;
     }
     NewProfileServices services() {
         NewProfileServices s = NewProfileServices::standard();
@@ -97,13 +105,13 @@ struct ProfileWorld : orvane::testing::QueuedWork {
             auto it = stats.find(catalog.string());
             return it == stats.end() ? std::nullopt : it->second;
         };
-        s.buildFromCatalogs = [this](const std::vector<TrainingCatalog>& c, const std::string&) {
+        s.buildFromCatalogs = [this](const std::vector<TrainingCatalog>& c, const std::string& name) {
             catalogBuilds.push_back(c);
-            return runBuild();
+            return runBuild(name);
         };
-        s.buildFromFiles = [this](const std::vector<std::filesystem::path>& f, const std::string&) {
+        s.buildFromFiles = [this](const std::vector<std::filesystem::path>& f, const std::string& name) {
             fileBuilds.push_back(f);
-            return runBuild();
+            return runBuild(name);
         };
         auto save = s.saveProfile;
         s.saveProfile = [this, save](const Profile& p) {

@@ -13,7 +13,9 @@
 #include "app/kit/localization.h"
 #include "app/model/app_model.h"
 #include "app/model/router.h"
+#include "app/profiles/profiles_list_model.h"
 #include "core/base/atomic_file.h"
+#include "core/base/error_text.h"
 #include "core/xmp/develop_preset.h"
 
 namespace orvane::profiles {
@@ -159,8 +161,8 @@ void ProfileDetailModel::setName(const QString& name) {
 bool ProfileDetailModel::saveProfile() {
     try {
         profile_.save();
-    } catch (const std::exception& e) {
-        app_.setError(std::string(e.what()));
+    } catch (...) {
+        app_.setError(orvane::errorText(std::current_exception()));
         return false;
     }
     app_.reload();
@@ -188,20 +190,20 @@ void ProfileDetailModel::exportPackage() {
     if (isTraining() || !built_) return;
     const QString extension = QString::fromUtf8(Profile::packageExtension.data(), qsizetype(Profile::packageExtension.size()));
     const auto file = kit::dialogs().chooseSaveFile(kit::localized("Exportă profilul într-un singur fișier"),
-                                                    QString::fromStdString(profile_.name) + "." + extension, extension);
+                                                    ProfilesListModel::suggestedExportName(profile_.name), extension);
     if (!file || file->isEmpty()) return;
     try {
         profile_.exportPackage(fs::path(file->toStdString()));
-    } catch (const std::exception& e) {
-        app_.setError(std::string(e.what()));
+    } catch (...) {
+        app_.setError(orvane::errorText(std::current_exception()));
     }
 }
 
 void ProfileDetailModel::duplicate() {
     try {
         profile_.duplicate();
-    } catch (const std::exception& e) {
-        app_.setError(std::string(e.what()));
+    } catch (...) {
+        app_.setError(orvane::errorText(std::current_exception()));
         return;
     }
     app_.reload();
@@ -217,8 +219,8 @@ void ProfileDetailModel::confirmDelete() {
         return;
     try {
         profile_.remove();
-    } catch (const std::exception& e) {
-        app_.setError(std::string(e.what()));
+    } catch (...) {
+        app_.setError(orvane::errorText(std::current_exception()));
         return;
     }
     app_.reload();
@@ -247,8 +249,8 @@ void ProfileDetailModel::replacePreset(const fs::path& chosen) {
     if (!samePath(chosen, profile_.preset())) {
         try {
             services_.writePreset(profile_.preset(), bytes);
-        } catch (const std::exception& e) {
-            app_.setError(std::string(e.what()));
+        } catch (...) {
+            app_.setError(orvane::errorText(std::current_exception()));
             return;
         }
     }
@@ -324,18 +326,38 @@ void ProfileDetailModel::startBuild() {
 
 void ProfileDetailModel::cancelBuild() { app_.cancelProfileBuild(); }
 
-void ProfileDetailModel::saveTuning(const ProfileTuning& tuning) {
+bool ProfileDetailModel::saveTuning(const ProfileTuning& tuning) {
     if (tuning.isZero()) {
         profile_.tuning.reset();
     } else {
         profile_.tuning = tuning;
     }
     emit changed();
-    if (!saveProfile()) return;
+    if (!saveProfile()) return false;
     // Every project of this profile edits with the new corrections from its next run.
     const std::vector<Project> projects = app_.projects();
     for (const Project& p : projects) {
         if (p.profileID == profile_.id) app_.makeJob(p)->setProfileTuning(tuning);
+    }
+    return true;
+}
+
+bool ProfileDetailModel::mayLeave(const ProfileTuning& working, bool unsaved) {
+    if (!unsaved || !storedProfile()) return true;
+    kit::CenteredAlert alert(kit::localized("Salvezi ajustarea profilului „") + QString::fromStdString(profile_.name) +
+                                 QString::fromUtf8("”?"),
+                             kit::localized("Modificările nesalvate ale ajustării se pierd dacă nu le salvezi."),
+                             kit::alertReferenceWindow());
+    alert.addChoice(kit::localized("Salvează"));
+    alert.addChoice(kit::localized("Nu salva"));
+    alert.addCancelChoice(kit::localized("Continuă editarea"));
+    const QPointer<ProfileDetailModel> self(this);
+    const int answer = kit::dialogs().run(alert);
+    if (!self) return true;  // the screen went while the question was open
+    switch (answer) {
+        case kit::CenteredAlert::firstButton: return saveTuning(working);
+        case kit::CenteredAlert::firstButton + 1: return true;
+        default: return false;
     }
 }
 

@@ -96,7 +96,13 @@ public:
     void importClosed();
     void startBuild();
     void cancelBuild();
-    void saveTuning(const ProfileTuning& tuning);
+    // Stores the tuning with the profile; false (with the error published) when it could not be saved.
+    bool saveTuning(const ProfileTuning& tuning);
+    // Whether the screen may be left with the editor's `working` tuning: while it is unsaved (and the
+    // profile still stored) the user chooses to save it ("Salvează", the default), drop it ("Nu
+    // salva") or keep editing ("Continuă editarea", also Escape and the close button). A save that
+    // fails keeps the screen.
+    bool mayLeave(const ProfileTuning& working, bool unsaved);
 
     static constexpr const char* libraryProfileKey = "library.profile";
     static constexpr const char* presetFolder = "Library/Application Support/Adobe/CameraRaw/Settings";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/profiles/profile_detail_world.h"
+#include "app/profiles/profiles_list_model.h"
 #include "core/base/atomic_file.h"
 #include "core/store/project.h"
 #include "testing/model_fixtures.h"
@@ -140,7 +141,7 @@ TEST_F(ProfileDetail, anewPresetReplacesTheOldOnlyWhenItIsAPresetAndTheCopyWorks
     };
     ProfileDetailModel broken(*app, *router, p, failing);
     broken.replacePreset(dir.path() / "nou.xmp");
-    EXPECT_NE(app->error()->find("copy"), std::string::npos);
+    EXPECT_EQ(app->error(), std::optional<std::string>("Nu mai este loc pe disc.")) << "the system's text goes to the log";
     EXPECT_EQ(readWholeFile(p.preset()), before);
     EXPECT_EQ(broken.profile().presetName, "Cald");
     EXPECT_EQ(std::distance(fs::directory_iterator(p.dir()), fs::directory_iterator()), 2) << "no temporary file left";
@@ -255,6 +256,18 @@ TEST_F(ProfileDetail, theInformationRowsFollowHowTheProfileWasMade) {
     ProfileDetailModel notBuilt(*app, *router, fresh);
     EXPECT_EQ(notBuilt.buildButtonText(), "Construiește");
     EXPECT_EQ(ProfileDetailModel(*app, *router, learned).buildButtonText(), "Actualizează");
+}
+
+// A name that is no file name is proposed the way the profiles list proposes it.
+TEST_F(ProfileDetail, exportProposesTheSameFileNameAsTheList) {
+    start();
+    for (const std::string name : {"Nunti 2024/2025", "..", "Stil"}) {
+        ProfileDetailModel m(*app, *router, orvane::testing::builtProfile(name));
+        dialogs.saveFiles = {std::nullopt};
+        m.exportPackage();
+        EXPECT_EQ(dialogs.asked.back().informative, ProfilesListModel::suggestedExportName(name)) << name;
+    }
+    EXPECT_EQ(dialogs.asked.front().informative, "Nunti 2024-2025.orvaneprofile");
 }
 
 TEST_F(ProfileDetail, exportDuplicateAndDeleteGoThroughTheCore) {

@@ -1,5 +1,6 @@
 #include "app/profiles/profile_detail_view.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -8,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QPainter>
+#include <QPointer>
 #include <QPalette>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -197,6 +199,15 @@ ProfileDetailPage::ProfileDetailPage(model::AppModel& app, model::Router& router
     connect(&kit::Appearance::instance(), &kit::Appearance::changed, this, [this] {
         name_->setStyleSheet(nameFieldStyle(name_->hasFocus()));
         refreshCatalogs();
+    });
+    // Every road away from the screen (the rail, the back link, another profile, a route the window
+    // takes) asks first while the tuning is unsaved.
+    router.setLeaveCheck(this, [self = QPointer<ProfileDetailPage>(this)](const model::Route&) {
+        if (!self || self->leaving_) return true;
+        const ProfileTuningModel& tuning = self->editor_->model();
+        if (!self->model_->mayLeave(tuning.working(), tuning.isUnsaved())) return false;
+        if (self) self->leaving_ = true;  // asked once: the route is about to change
+        return true;
     });
     refresh();
 }
@@ -432,6 +443,7 @@ void ProfileDetailPage::refreshCatalogs() {
     if (app.catalogs().empty()) {
         auto* import = new kit::KitButton(QString::fromUtf8("Importă cataloage"), kit::ButtonLook::accent);
         import->setObjectName("importCatalogs");
+        import->setSymbol(QStringLiteral("square.and.arrow.down"));
         import->setProperty("controlSize", "large");
         connect(import, &QAbstractButton::clicked, model_, &ProfileDetailModel::openCatalogImport);
         catalogsBody_->addWidget(import, 0, Qt::AlignLeft);
@@ -470,6 +482,7 @@ void ProfileDetailPage::refreshCatalogs() {
     if (!app.catalogs().empty()) {
         auto* more = new kit::KitButton(QString::fromUtf8("Importă alt catalog"), kit::ButtonLook::outline);
         more->setObjectName("importMore");
+        more->setSymbol(QStringLiteral("square.and.arrow.down"));
         more->setProperty("controlSize", "small");
         more->setEnabled(!training);
         connect(more, &QAbstractButton::clicked, model_, &ProfileDetailModel::openCatalogImport);
@@ -512,6 +525,11 @@ void ProfileDetailPage::refreshCatalogs() {
 
 void ProfileDetailPage::updateProgress() {
     const bool training = model_->isTraining();
+    // Hiding the card that holds the focus would hand it on to the next field: the page takes it.
+    if (!training && progress_->isVisible()) {
+        const QWidget* focused = QApplication::focusWidget();
+        if (focused && (focused == progress_ || progress_->isAncestorOf(focused))) setFocus(Qt::OtherFocusReason);
+    }
     progress_->setVisible(training);
     if (training) progress_->refresh();
 }

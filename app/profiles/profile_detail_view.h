@@ -82,6 +82,7 @@ private:
     QWidget* catalogsContent_ = nullptr;
     kit::KitButton* build_ = nullptr;
     ProfileTuningEditor* editor_ = nullptr;
+    bool leaving_ = false;
 };
 
 }  // namespace orvane::profiles

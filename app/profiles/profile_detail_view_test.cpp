@@ -196,6 +196,32 @@ TEST_F(ProfileScreen, theProgressCardTicksAndCancelTurnsIntoStopping) {
     main->advance(std::chrono::seconds(3));
 }
 
+// After "Anulează" a key typed must not replace the profile's name.
+TEST_F(ProfileScreen, cancellingABuildLeavesTheFocusWhereTypingChangesNothing) {
+    const Profile p = orvane::testing::builtProfile("Stil");
+    auto& screen = show(p);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    training(p, ProfileBuilder::Phase::training());
+    QAbstractButton* cancel = screen.progressCard()->cancelButton();
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(app->profileBuild()->stopping);
+    auto typeIntoFocus = [&] {
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_NE(focused, screen.nameField());
+        if (focused) QTest::keyClicks(focused, "x");
+        EXPECT_EQ(screen.nameField()->text(), "Stil");
+        EXPECT_FALSE(screen.nameField()->hasSelectedText());
+    };
+    typeIntoFocus();
+
+    // The build ends and the card goes: still nowhere near the name.
+    app->setProfileBuild(std::nullopt);
+    main->runReady();
+    ASSERT_FALSE(screen.progressCard()->isVisible());
+    typeIntoFocus();
+}
+
 TEST_F(ProfileScreen, duplicateAddsACopyAndDeleteAsksFirst) {
     orvane::testing::TempDir xdg;
     orvane::testing::ScopedEnv trash("XDG_DATA_HOME", xdg.path().string());

@@ -180,6 +180,9 @@ void BuildProgressCard::refresh() {
     ring_->setFraction(buildFraction(build->phase));
     ring_->setCaption(QString::number(model_.selectionSize()) + kit::localized(" fotografii"));
     pill_->setText(build->stopping ? kit::localized("Se oprește…") : model::phaseText(build->phase));
+    // Disabling the focused button would hand the focus on to the next field (the profile's name, all
+    // of it selected): the card keeps it instead, where a key does nothing.
+    if (build->stopping && cancel_->hasFocus()) setFocus(Qt::OtherFocusReason);
     cancel_->setEnabled(!build->stopping);
     profileName_->setText(QString::fromStdString(model_.profile().name));
     catalogs_->setText(QString::number(model_.selected().size()) + kit::localized(" selectate"));

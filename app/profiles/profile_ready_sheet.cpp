@@ -69,11 +69,11 @@ ProfileReadySheet::ProfileReadySheet(const Profile& profile, std::function<void(
 
     start_ = new kit::KitButton(QString::fromUtf8("Începe să editezi"), kit::ButtonLook::hero);
     start_->setObjectName("startEditing");
+    start_->setSymbol(QStringLiteral("wand.and.stars"));
     start_->setFont(kit::uiFont(17, QFont::DemiBold));
     column->addWidget(start_, 0, Qt::AlignHCenter);
-    later_ = new kit::KitButton(QString::fromUtf8("Mai târziu"), kit::ButtonLook::outline);
+    later_ = new kit::PlainButton(QString::fromUtf8("Mai târziu"), kit::mutedColor, kit::uiFont(kit::TextStyle::body));
     later_->setObjectName("later");
-    later_->setProperty("controlSize", "small");
     column->addWidget(later_, 0, Qt::AlignHCenter);
 
     connect(start_, &QAbstractButton::clicked, this, &ProfileReadySheet::startEditing);

@@ -9,6 +9,7 @@
 namespace orvane::kit {
 class KitButton;
 class KitLabel;
+class PlainButton;
 }  // namespace orvane::kit
 
 namespace orvane::profiles {
@@ -28,7 +29,7 @@ public:
     void startEditing();
     void later();
     kit::KitButton* startButton() const { return start_; }
-    kit::KitButton* laterButton() const { return later_; }
+    kit::PlainButton* laterButton() const { return later_; }
     kit::KitLabel* subtitleLabel() const { return subtitle_; }
 
 protected:
@@ -38,7 +39,7 @@ private:
     std::function<void()> startAction_;
     std::function<void()> dismiss_;
     kit::KitButton* start_;
-    kit::KitButton* later_;
+    kit::PlainButton* later_;
     kit::KitLabel* subtitle_;
 };
 

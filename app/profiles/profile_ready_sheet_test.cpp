@@ -51,6 +51,25 @@ TEST(ProfileReadySheet, returnStartsEditingAndEscapeOnlyCloses) {
     EXPECT_EQ(calls, std::vector<std::string>{"dismiss"});
 }
 
+// "Mai târziu" is a plain, muted button: no capsule behind its text.
+TEST(ProfileReadySheet, laterIsAPlainMutedButton) {
+    kit::Appearance::instance().setOverride(false);
+    ProfileReadySheet sheet(readyProfile(std::nullopt), {}, {});
+    kit::PlainButton* later = sheet.laterButton();
+    EXPECT_EQ(later->text(), QString::fromUtf8("Mai târziu"));
+    EXPECT_EQ(later->color().resolve(false), kit::mutedColor.resolve(false));
+    later->resize(later->sizeHint());
+    QImage image(later->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    later->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) painted += qAlpha(image.pixel(x, y)) > 0;
+    EXPECT_GT(painted, 0);
+    EXPECT_LT(painted, image.width() * image.height() / 2) << "only its text is drawn";
+    kit::Appearance::instance().setOverride(std::nullopt);
+}
+
 TEST(ProfileReadySheet, screenshotsLightAndDark) {
     if (!qEnvironmentVariableIsSet("ORVANE_WRITE_SCREENSHOTS")) GTEST_SKIP() << "set ORVANE_WRITE_SCREENSHOTS to write docs/";
     kit::installUiFont();

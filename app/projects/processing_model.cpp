@@ -354,8 +354,11 @@ void ProcessingModel::checkPendingExport() {
         return;
     }
     // Only a job that will finish by itself keeps the request waiting; for any other the export
-    // button is there to press, and a request left behind would fire unexpectedly much later.
-    const bool willFinish = s == State::running || s == State::pausing || facts().queued;
+    // button is there to press, and a request left behind would fire unexpectedly much later. While
+    // the project's profile change is under way the model is about to start its next job, which the
+    // screen follows.
+    const bool willFinish =
+        s == State::running || s == State::pausing || facts().queued || app_.isChanging(project().id);
     if (!willFinish) router_.setPendingExport(std::nullopt);
 }
 

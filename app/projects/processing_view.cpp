@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "app/kit/app_style.h"
 #include "app/kit/appearance.h"
 #include "app/kit/buttons.h"
 #include "app/kit/cards.h"
@@ -47,59 +48,6 @@ kit::KitLabel* label(const QString& text, const QFont& font, kit::AdaptiveColor 
 }
 
 QFont callout(int weight = QFont::Normal) { return kit::uiFont(kit::TextStyle::callout, weight); }
-
-// A plain button: an optional leading or trailing symbol and a text, both in one colour.
-class SymbolLink final : public QAbstractButton {
-public:
-    SymbolLink(const QString& text, const QString& symbol, bool symbolTrailing, kit::AdaptiveColor color,
-               QFont font, double symbolSize)
-        : symbol_(symbol), trailing_(symbolTrailing), color_(color), font_(std::move(font)), symbolSize_(symbolSize) {
-        setText(text);
-        setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    }
-    void setColor(kit::AdaptiveColor color) {
-        color_ = color;
-        update();
-    }
-    QSize sizeHint() const override {
-        const QFontMetricsF fm(font_);
-        return {int(std::ceil(fm.horizontalAdvance(kit::localized(text())) + symbolSize_ + 6)),
-                int(std::ceil(std::max(fm.height(), symbolSize_) + 4))};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const bool dark = kit::Appearance::instance().isDark();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (!isEnabled()) p.setOpacity(0.4);
-        QColor ink = color_.resolve(dark);
-        if (isDown()) ink = kit::withAlpha(ink, 0.7);
-        const QFontMetricsF fm(font_);
-        const QString shown = fm.elidedText(kit::localized(text()), Qt::ElideRight, width() - symbolSize_ - 6);
-        const double textWidth = fm.horizontalAdvance(shown);
-        const double cy = height() / 2.0;
-        double x = 0;
-        auto drawSymbol = [&] {
-            kit::icons::paint(p, symbol_, QRectF(x, cy - symbolSize_ / 2, symbolSize_, symbolSize_), ink);
-            x += symbolSize_ + 6;
-        };
-        if (!trailing_) drawSymbol();
-        p.setFont(font_);
-        p.setPen(ink);
-        p.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
-        x += textWidth + 4;
-        if (trailing_) drawSymbol();
-    }
-
-private:
-    QString symbol_;
-    bool trailing_;
-    kit::AdaptiveColor color_;
-    QFont font_;
-    double symbolSize_;
-};
 
 // The result badge: a white symbol, 44 points bold, in a 100-point circle of the ok or warn colour.
 class ResultBadge final : public QWidget {
@@ -494,8 +442,8 @@ void ProcessingView::buildResult(QVBoxLayout* card) {
     rm->addStretch(1);
     es->addWidget(resultMessage_);
 
-    auto* reedit = new SymbolLink(QString::fromUtf8("Ajustează și reeditează"), QStringLiteral("chevron.right"), true,
-                                  kit::accentColor(), kit::uiFont(16, QFont::Medium), 12);
+    auto* reedit = new kit::PlainButton(QString::fromUtf8("Ajustează și reeditează"), kit::accentColor(),
+                                        kit::uiFont(16, QFont::Medium), QStringLiteral("chevron.right"), true, 12);
     reedit->setObjectName("resultReedit");
     connect(reedit, &QAbstractButton::clicked, &model_, &ProcessingModel::reedit);
     resultReedit_ = reedit;
@@ -548,7 +496,7 @@ void ProcessingView::buildFooters(QVBoxLayout* card) {
     auto* rf = new QVBoxLayout(resultFooter_);
     rf->setContentsMargins(0, 4, 0, 0);
     rf->setSpacing(12);
-    auto* hint = new SymbolLink(QString(), QStringLiteral("eye"), false, kit::infoColor, callout(), 13);
+    auto* hint = new kit::PlainButton(QString(), kit::infoColor, callout(), QStringLiteral("eye"), false, 13);
     hint->setObjectName("bigHint");
     connect(hint, &QAbstractButton::clicked, this, [this] { model_.setShowing(Sheet::big, true); });
     bigHint_ = hint;
@@ -745,22 +693,28 @@ void ProcessingView::refreshProfile() {
         b->setIconSize(QSize(9, 9));
         b->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
         auto* menuWidget = new QMenu(b);
+        // The button reads right to left to put its chevron last; the menu reads as any other, its
+        // symbols first.
+        menuWidget->setLayoutDirection(Qt::LeftToRight);
+        QAction* checked = nullptr;
         for (const auto& c : choices) {
             QAction* a = menuWidget->addAction(c.name);
             a->setObjectName(QStringLiteral("profileChoice"));
-            if (c.current) {
-                a->setIcon(QIcon(kit::icons::pixmap(QStringLiteral("checkmark"), QSize(12, 12),
-                                                    kit::primaryLabelColor.resolve(false), 2)));
-            }
+            if (c.current) checked = a;
             const Uuid id = c.id;
             connect(a, &QAction::triggered, &model_, [this, id] { model_.chooseProfile(id); });
         }
         menuWidget->addSeparator();
         QAction* fresh = menuWidget->addAction(kit::localized(QString::fromUtf8("Profil nou…")));
         fresh->setObjectName(QStringLiteral("newProfile"));
-        fresh->setIcon(QIcon(kit::icons::pixmap(QStringLiteral("plus"), QSize(12, 12),
-                                                kit::primaryLabelColor.resolve(false), 2)));
         connect(fresh, &QAction::triggered, &model_, &ProcessingModel::newProfile);
+        // The symbols in the appearance of the moment the menu opens.
+        auto paintSymbols = [checked, fresh] {
+            if (checked) checked->setIcon(kit::menuSymbol(QStringLiteral("checkmark")));
+            fresh->setIcon(kit::menuSymbol(QStringLiteral("plus")));
+        };
+        paintSymbols();
+        connect(menuWidget, &QMenu::aboutToShow, menuWidget, paintSymbols);
         b->setMenu(menuWidget);
         profileValue_ = b;
     }

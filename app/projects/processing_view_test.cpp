@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMenu>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -133,6 +135,44 @@ TEST(ProcessingView, theControlsOfEachStateDoWhatTheySay) {
     s.click("dequeue");
     EXPECT_TRUE(s.app->queued().empty());
     EXPECT_TRUE(s.shows("resume"));
+}
+
+// In the dark appearance the profile menu's check mark and "+" are light, and come first in their rows.
+TEST(ProcessingView, theProfileMenuDrawsItsMarksInTheAppearanceFirstInTheRow) {
+    kit::installApplicationStyle();
+    for (bool dark : {true, false}) {
+        kit::Appearance::instance().setOverride(dark);
+        Screen s(1);
+        ProcessingView& v = s.open();
+        auto* button = v.findChild<QToolButton*>("profileMenu");
+        ASSERT_NE(button, nullptr);
+        QMenu* menu = button->menu();
+        ASSERT_NE(menu, nullptr);
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        QApplication::processEvents();
+        const QImage image = menu->grab().toImage();
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            SCOPED_TRACE(action->text().toStdString() + (dark ? " dark" : " light"));
+            const QRect row = menu->actionGeometry(action);
+            // Pixels in the appearance's ink, against the menu's own fill (lighter in dark, darker in
+            // light), among the first and the last 30 points of the row.
+            const int fill = qGray(image.pixel(row.right() - 2, row.center().y()));
+            auto inked = [&](int from, int to) {
+                int n = 0;
+                for (int x = from; x < to; ++x)
+                    for (int y = row.top(); y <= row.bottom(); ++y) {
+                        const int gray = qGray(image.pixel(x, y));
+                        n += (dark ? gray - fill : fill - gray) > 60;
+                    }
+                return n;
+            };
+            EXPECT_GT(inked(row.left(), row.left() + 30), 4) << "the mark leads";
+            EXPECT_EQ(inked(row.right() - 30, row.right()), 0) << "nothing at the far end";
+        }
+        menu->close();
+    }
+    kit::Appearance::instance().setOverride(std::nullopt);
 }
 
 TEST(ProcessingView, startingWithoutAStoredAnswerOpensTheStartSheet) {

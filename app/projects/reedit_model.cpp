@@ -71,7 +71,8 @@ ReeditModel::ReeditModel(model::AppModel& app, model::Router& router, std::share
 
 ReeditModel::~ReeditModel() {
     *alive_ = false;
-    if (!left_ && !running_ && !result_) restoreOpening();
+    // A job the model has replaced or dropped is no longer the project's writer.
+    if (!left_ && !running_ && !result_ && app_.holds(*job_)) restoreOpening();
 }
 
 // ---- header ----

@@ -19,6 +19,7 @@
 #include "app/kit/icons.h"
 #include "app/kit/localization.h"
 #include "app/kit/page_header.h"
+#include "app/kit/popup_keys.h"
 #include "app/kit/shapes.h"
 #include "app/kit/symbol_button.h"
 #include "app/kit/text.h"
@@ -119,6 +120,8 @@ public:
     }
 
 protected:
+    // The page's Return (apply) and Escape (cancel) must not act on keys typed in the list.
+    bool event(QEvent* event) override { return kit::keepKeysInPopup(event) || QWidget::event(event); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,33 @@ TEST(ReeditPage, theHistoryPopoverRestoresAVersionAndCloses) {
     EXPECT_TRUE(s.job->project().straightenRequested.value_or(false));
     // The editing options show the restored version's.
     EXPECT_TRUE(p.extraOptions()->row("option.straighten")->isOn());
+}
+
+// Keys typed while the history list is open act there only: Return starts no apply (nothing is
+// written), Escape closes the list and leaves the page with its steps; afterwards the page's keys work.
+TEST(ReeditPage, keysTypedInTheOpenHistoryActOnlyOnIt) {
+    Page s(4, true, true);
+    ReeditPage& p = s.open();
+    s.click("brighter");
+    s.click("history");
+    QWidget* popover = p.historyPopover();
+    ASSERT_NE(popover, nullptr);
+    ASSERT_NE(popover->windowHandle(), nullptr);
+    QTest::keyClick(popover->windowHandle(), Qt::Key_Return);
+    s.turn();
+    EXPECT_FALSE(p.model().running());
+    EXPECT_TRUE(s.roads.empty()) << "no analysis, no sidecars";
+    EXPECT_EQ(p.historyPopover(), popover) << "still open";
+
+    QTest::keyClick(popover->windowHandle(), Qt::Key_Escape);
+    s.turn();
+    EXPECT_EQ(p.historyPopover(), nullptr) << "Escape closes the list";
+    EXPECT_EQ(s.router->route(), model::Route::reedit(s.project.id)) << "and only the list";
+    EXPECT_EQ(p.brightnessLabel(), "+1");
+    EXPECT_DOUBLE_EQ(s.job->project().globalExposure.value_or(0), 0.1);
+    for (const auto& entry : fs::directory_iterator(fs::path(s.project.folder)))
+        EXPECT_NE(entry.path().extension(), ".xmp") << entry.path();
+    EXPECT_TRUE(s.roads.empty());
 }
 
 TEST(ReeditPage, applyingDisablesWhatWouldUndoItAndShowsItsProgress) {

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 
 #include "app/kit/appearance.h"
@@ -183,8 +184,17 @@ std::unique_ptr<QMenu> VersionHistoryList::makeRowMenu(int index) {
 void VersionHistoryList::renameRow(int index) {
     if (index < 0 || std::size_t(index) >= data_.size()) return;
     model_.beginRename(data_[std::size_t(index)].version);
+    // The prompt is modal: the pop-up holding this list closes, and goes, while it is open. What the
+    // rename needs is kept aside, so a name typed then still reaches the version.
+    const QPointer<VersionHistoryList> self(this);
+    const std::shared_ptr<Job> job = model_.job();
+    const Uuid version = data_[std::size_t(index)].version.id;
     const auto typed = kit::dialogs().askForText(kit::localized("Redenumește"), model_.newName(),
                                                  kit::localized("Nume"), kit::localized("Salvează"));
+    if (!self) {
+        if (typed) job->renameVersion(version, typed->toStdString());
+        return;
+    }
     if (!typed) {
         model_.cancelRename();
         return;

@@ -50,6 +50,7 @@ public:
     void setNewName(const QString& name) { newName_ = name; }
     void saveRename();
     void cancelRename() { renaming_.reset(); }
+    const std::shared_ptr<Job>& job() const { return job_; }
 
 signals:
     // The project changed: rows, current marks or names.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/kit/dialogs.h"
+#include "app/kit/localization.h"
 #include "app/model/app_version.h"
 #include "app/model/list_order.h"
 
@@ -173,7 +174,11 @@ void RailModel::followGuideDestination() {
         case model::GuideDestination::profiles: router_.setRoute(Route::profiles()); break;
         case model::GuideDestination::projects: router_.setRoute(Route::projects()); break;
         case model::GuideDestination::newProject: router_.setShowQuickEdit(true); break;
-        case model::GuideDestination::lightroom: model_.openLightroom(std::nullopt); break;
+        case model::GuideDestination::lightroom:
+            // Lightroom has no registered place on Linux: without a configured program, say where it is set.
+            if (!model_.openLightroom(std::nullopt))
+                model_.setError(kit::localized(lightroomNotFoundText).toStdString());
+            break;
     }
 }
 

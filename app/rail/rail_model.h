@@ -81,8 +81,12 @@ public:
     void setShowHelp(bool show);
     // Closes the menu, then opens the sheet once the menu has gone.
     void presentAfterHelp(HelpSheet sheet);
-    // Follows (once) the step chosen in the guide; the rail calls it when the guide closes.
+    // Follows (once) the step chosen in the guide; the rail calls it when the guide closes. Lightroom
+    // that cannot be started (no program set) is an error naming the setting.
     void followGuideDestination();
+    static constexpr const char* lightroomNotFoundText =
+        "Nu am găsit Lightroom Classic. Alege programul în Setări, cardul „Import și export”, la „Calea către "
+        "Lightroom Classic” → „Schimbă”.";
 
     // --- update notice ---
     bool updateAvailable() const;

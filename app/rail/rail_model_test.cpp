@@ -402,7 +402,8 @@ TEST(RailModel, helpEntriesCloseTheMenuAndOpenTheirSheetAMomentLater) {
 TEST(RailModel, theGuidesChosenStepIsFollowedOnceWhenTheGuideCloses) {
     struct FakeHost final : platform::LightroomHost {
         int opened = 0;
-        std::optional<std::filesystem::path> locate() const override { return std::nullopt; }
+        std::optional<std::filesystem::path> program;
+        std::optional<std::filesystem::path> locate() const override { return program; }
         void open(const std::optional<std::filesystem::path>& catalog) override { opened += catalog ? 100 : 1; }
         std::vector<Instance> runningInstances() const override { return {}; }
         std::optional<Instance> lockHolder(const std::filesystem::path&) const override { return std::nullopt; }
@@ -416,6 +417,8 @@ TEST(RailModel, theGuidesChosenStepIsFollowedOnceWhenTheGuideCloses) {
         Route route;
         bool quickEdit;
         int lightroom;
+        bool programSet = true;
+        const char* error = nullptr;
     };
     const Case cases[] = {
         {"closed without a step", std::nullopt, Route::settings(), false, 0},
@@ -423,10 +426,13 @@ TEST(RailModel, theGuidesChosenStepIsFollowedOnceWhenTheGuideCloses) {
         {"projects", D::projects, Route::projects(), false, 0},
         {"a new project", D::newProject, Route::settings(), true, 0},
         {"Lightroom, the page stays", D::lightroom, Route::settings(), false, 1},
+        {"Lightroom with no program set: where to set it", D::lightroom, Route::settings(), false, 0, false,
+         RailModel::lightroomNotFoundText},
     };
     for (const auto& c : cases) {
         Harness h;
         auto host = std::make_shared<FakeHost>();
+        if (c.programSet) host->program = "/opt/lr/Lightroom";
         h.model->setDeliveryServices({host, {}, {}});
         h.router->setRoute(Route::settings());
         h.router->setShowGuide(true);
@@ -436,6 +442,7 @@ TEST(RailModel, theGuidesChosenStepIsFollowedOnceWhenTheGuideCloses) {
         EXPECT_EQ(h.router->route(), c.route) << c.name;
         EXPECT_EQ(h.router->showQuickEdit(), c.quickEdit) << c.name;
         EXPECT_EQ(host->opened, c.lightroom) << c.name;
+        EXPECT_EQ(h.model->error(), c.error ? std::optional<std::string>(c.error) : std::nullopt) << c.name;
         EXPECT_FALSE(h.router->guideDestination()) << c.name;
         h.router->setRoute(Route::settings());
         h.rail->followGuideDestination();

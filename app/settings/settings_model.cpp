@@ -28,6 +28,7 @@
 #include "app/platform/linux_machine_info.h"
 #include "app/settings/settings_file.h"
 #include "core/base/atomic_file.h"
+#include "core/base/error_text.h"
 #include "core/base/work_pool.h"
 #include "core/catalog/catalog_backups.h"
 #include "core/store/store.h"
@@ -192,8 +193,6 @@ bool openDesktopNotificationSettings() {
     }
     return false;
 }
-
-std::string errorText(const std::exception& e) { return e.what(); }
 
 }  // namespace
 
@@ -377,9 +376,14 @@ int SettingsModel::backupsKept() const {
 }
 
 QString SettingsModel::backupNote() const {
+    const int kept = backupsKept();
+    // One copy is not "the last 1": Romanian says it in the singular.
+    if (kept == 1)
+        return tr8("Înainte de a scrie în catalogul Lightroom, aplicația face o copie. Se păstrează doar ultima copie "
+                   "per catalog; după ce ai verificat editările, o poți șterge.");
     return tr8("Înainte de a scrie în catalogul Lightroom, aplicația face o copie. Se păstrează ultimele %1 per "
                "catalog; după ce ai verificat editările, le poți șterge.")
-        .arg(backupsKept());
+        .arg(kept);
 }
 
 std::optional<std::int64_t> SettingsModel::enforcedBackupLimit() const {
@@ -424,8 +428,9 @@ void SettingsModel::deleteBackups() {
         return;
     try {
         CatalogWriter::deleteBackups();
-    } catch (const std::exception& e) {
-        report(tr8("Copiile de siguranță nu au putut fi șterse: %1").arg(QString::fromStdString(errorText(e))));
+    } catch (...) {
+        report(tr8("Copiile de siguranță nu au putut fi șterse: %1")
+                   .arg(QString::fromStdString(orvane::errorText(std::current_exception()))));
     }
     backupBytes_ = CatalogWriter::backupSize();
     emit changed();
@@ -463,8 +468,9 @@ void SettingsModel::exportSettings() {
     if (!path) return;
     try {
         writeFileAtomically(fs::path(path->toStdString()), settings::exportSettings(*defaults_));
-    } catch (const std::exception& e) {
-        report(tr8("Setările nu au putut fi exportate: %1").arg(QString::fromStdString(errorText(e))));
+    } catch (...) {
+        report(tr8("Setările nu au putut fi exportate: %1")
+                   .arg(QString::fromStdString(orvane::errorText(std::current_exception()))));
     }
 }
 
@@ -474,8 +480,9 @@ void SettingsModel::importSettings() {
     std::string text;
     try {
         text = readWholeFile(fs::path(chosen.front().toStdString()));
-    } catch (const std::exception& e) {
-        report(tr8("Fișierul de setări nu poate fi citit: %1").arg(QString::fromStdString(errorText(e))));
+    } catch (...) {
+        report(tr8("Fișierul de setări nu poate fi citit: %1")
+                   .arg(QString::fromStdString(orvane::errorText(std::current_exception()))));
         return;
     }
     const ImportOutcome outcome = settings::importSettings(*defaults_, text);
@@ -510,8 +517,9 @@ void SettingsModel::saveDiagnosticReport() {
     const fs::path file(path->toStdString());
     try {
         writeFileAtomically(file, text.toStdString());
-    } catch (const std::exception& e) {
-        report(tr8("Raportul de diagnostic nu a putut fi salvat: %1").arg(QString::fromStdString(errorText(e))));
+    } catch (...) {
+        report(tr8("Raportul de diagnostic nu a putut fi salvat: %1")
+                   .arg(QString::fromStdString(orvane::errorText(std::current_exception()))));
         return;
     }
     if (services_.reveal) services_.reveal(file);

@@ -82,12 +82,18 @@ TEST_F(ModelFixture, theBackupNoteNamesTheNumberReallyKept) {
         int kept;
         int stepper;
     };
-    for (const Row& r : {Row{Json(), 3, 3}, Row{7, 7, 7}, Row{0, 3, 3}, Row{15, 10, 3}}) {
+    for (const Row& r : {Row{Json(), 3, 3}, Row{7, 7, 7}, Row{0, 3, 3}, Row{15, 10, 3}, Row{1, 1, 1}}) {
         if (r.stored.is_null()) w.defaults->remove("backupKeep");
         else w.defaults->set("backupKeep", r.stored);
         EXPECT_EQ(model->backupsKept(), r.kept);
         EXPECT_EQ(model->backupKeep(), r.stepper);
-        EXPECT_TRUE(model->backupNote().contains(QStringLiteral("ultimele %1 per").arg(r.kept)));
+        if (r.kept == 1) {
+            EXPECT_TRUE(model->backupNote().contains(QString::fromUtf8("doar ultima copie per catalog")));
+            EXPECT_TRUE(model->backupNote().contains(QString::fromUtf8("o poți șterge")));
+            EXPECT_FALSE(model->backupNote().contains(QStringLiteral("ultimele")));
+        } else {
+            EXPECT_TRUE(model->backupNote().contains(QStringLiteral("ultimele %1 per").arg(r.kept)));
+        }
     }
     model->setBackupKeep(11);
     EXPECT_EQ(w.defaults->intValue("backupKeep"), 10);

@@ -1,15 +1,20 @@
 #include "app/shell/content_view.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,11 +31,13 @@
 #include "app/kit/palette.h"
 #include "app/kit/sheet_background.h"
 #include "app/kit/sheet_host.h"
+#include "app/kit/text.h"
 #include "app/kit/tooltips.h"
 #include "app/guide/feedback_sheet.h"
 #include "app/guide/guide_sheet.h"
 #include "app/home/home_view.h"
 #include "app/home/welcome_sheet.h"
+#include "app/library/import_catalogs_sheet.h"
 #include "app/library/learn_sheet.h"
 #include "app/library/library_view.h"
 #include "app/model/updater.h"
@@ -111,6 +118,8 @@ PageKey pageKeyFor(const Route& route, const model::AppModel& model) {
 ContentView::ContentView(model::AppModel& model, model::Router& router, QWidget* parent)
     : kit::AppBackdrop(parent), model_(model), router_(router) {
     setAcceptDrops(true);
+    // Titles, names and messages of every page and sheet can be selected and copied.
+    kit::setTextSelection(this, true);
     accentIndex_ = kit::selectedAccentIndex();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -119,6 +128,8 @@ ContentView::ContentView(model::AppModel& model, model::Router& router, QWidget*
     connect(sheets_, &kit::SheetHost::closeRequested, this, [this](QWidget* shown) {
         for (std::size_t i = 0; i < open_.size(); ++i)
             if (open_[i] == shown) closeSheet(Sheet(i));
+        // The pages' catalog import closes as its own close button does (not while it imports).
+        if (auto* import = qobject_cast<library::ImportCatalogsSheet*>(shown)) import->model().dismiss();
     });
     rebuild();
     // The page's tips are drawn over the whole window, above the rail and the page; the rail's own are
@@ -128,6 +139,9 @@ ContentView::ContentView(model::AppModel& model, model::Router& router, QWidget*
     connect(&router_, &model::Router::routeChanged, this, [this] { updatePage(false); });
     connect(&model_, &model::AppModel::projectsChanged, this, [this] { updatePage(false); });
     connect(&model_, &model::AppModel::profilesChanged, this, [this] { updatePage(false); });
+    // After the model's step has ended: a profile change drops the job, rereads the lists and makes
+    // the next job in one step, and the page is built on the job it ends with.
+    connect(&model_, &model::AppModel::activeJobsChanged, this, &ContentView::followJob, Qt::QueuedConnection);
     connect(&kit::KitSettings::instance(), &kit::KitSettings::changed, this, [this](const QString& key) {
         if (key != QLatin1String("accentIndex")) return;
         const int accent = kit::selectedAccentIndex();
@@ -185,9 +199,18 @@ void ContentView::updatePage(bool force) {
     row->addWidget(page_, 1);
 }
 
+void ContentView::followJob() {
+    if (!page_ || !pageKey_.id || (pageKey_.kind != Kind::project && pageKey_.kind != Kind::reedit)) return;
+    const auto& jobs = model_.jobs();
+    const auto found = jobs.find(*pageKey_.id);
+    if (found != jobs.end() && found->second == pageJob_.lock()) return;
+    updatePage(true);
+}
+
 QWidget* ContentView::makePage(const PageKey& key) {
     const QString title = pageTitle(key, model_);
     QWidget* page = nullptr;
+    pageJob_.reset();
     if (key.kind == Kind::home) {
         page = new home::HomeView(model_, router_);
     } else if (key.kind == Kind::profiles) {
@@ -195,12 +218,20 @@ QWidget* ContentView::makePage(const PageKey& key) {
         page = new profiles::ProfilesHubView(model_, router_, tab, [this] { return libraryPage(); });
     } else if (key.kind == Kind::profile) {
         const Profile* profile = key.id ? findProfile(model_, *key.id) : nullptr;
-        if (profile) page = new profiles::ProfileDetailPage(model_, router_, *profile);
-        else page = new profiles::ProfilesListView(model_, router_);
+        if (profile) {
+            // The screen presents the catalog import itself and takes its profile again when it closes.
+            profiles::ProfileDetailServices services = profiles::ProfileDetailServices::standard();
+            services.openImport = [this](std::function<void()> closed) { presentCatalogImport(std::move(closed)); };
+            page = new profiles::ProfileDetailPage(model_, router_, *profile, std::move(services));
+        } else {
+            page = new profiles::ProfilesListView(model_, router_);
+        }
     } else if (key.kind == Kind::settings) {
         page = new settings::SettingsPage(model_, router_, model::Updater::current());
     } else if (const Project* edited = key.kind == Kind::reedit && key.id ? findProject(model_, *key.id) : nullptr) {
-        page = new projects::ReeditPage(model_, router_, model_.makeJob(*edited));
+        const std::shared_ptr<Job> job = model_.makeJob(*edited);
+        pageJob_ = job;
+        page = new projects::ReeditPage(model_, router_, job);
     } else if (const Project* project = key.kind == Kind::project && key.id ? findProject(model_, *key.id) : nullptr) {
         // The project's header above its processing screen.
         projects::ProcessingViewServices services;
@@ -211,12 +242,24 @@ QWidget* ContentView::makePage(const PageKey& key) {
             QObject::connect(sheet, &library::LearnSheet::dismissRequested, sheet, std::move(close), Qt::QueuedConnection);
             return sheet;
         };
-        page = new projects::ProjectPage(model_, router_, model_.makeJob(*project), std::move(services));
+        const std::shared_ptr<Job> job = model_.makeJob(*project);
+        pageJob_ = job;
+        page = new projects::ProjectPage(model_, router_, job, std::move(services));
     } else {
         page = new projects::ProjectsListView(model_, router_);
     }
     page->setProperty("pageTitle", title);
     return page;
+}
+
+void ContentView::presentCatalogImport(std::function<void()> closed) {
+    auto* sheet = new library::ImportCatalogsSheet(model_, router_);
+    QPointer<kit::SheetHost> host(sheets_);
+    connect(sheet, &library::ImportCatalogsSheet::dismissRequested, sheet, [host, sheet, closed = std::move(closed)] {
+        if (host) host->dismiss(sheet);
+        if (closed) closed();
+    });
+    sheets_->present(sheet);
 }
 
 QWidget* ContentView::libraryPage() {
@@ -296,6 +339,24 @@ void ContentView::startWithReadyProfile(const Profile& profile) {
 
 void ContentView::openCreatedProject(const Project& project) { router_.setRoute(Route::project(project.id)); }
 
+bool ContentView::answerDefaultKey(const QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
+    auto* home = qobject_cast<home::HomeView*>(page_);
+    if (!home || !home->isVisible() || sheets_->current()) return false;
+    // A field's Return ends its editing (a rename in the rail), nothing more.
+    const QWidget* focused = QApplication::focusWidget();
+    if (qobject_cast<const QLineEdit*>(focused) || qobject_cast<const QAbstractSpinBox*>(focused) ||
+        qobject_cast<const QTextEdit*>(focused) || qobject_cast<const QPlainTextEdit*>(focused))
+        return false;
+    home->model().start();
+    return true;
+}
+
+void ContentView::keyPressEvent(QKeyEvent* event) {
+    if (answerDefaultKey(event)) return;
+    kit::AppBackdrop::keyPressEvent(event);
+}
+
 bool ContentView::takesDrop(const QList<QUrl>& urls) {
     if (urls.isEmpty() || !urls.first().isLocalFile()) return false;
     const QString path = urls.first().toLocalFile();
@@ -341,8 +402,21 @@ void ContentView::onError() {
     if (!error) return;
     // Cleared at once, so the same text reported again is a change and shows again.
     model_.setError(std::nullopt);
-    const QString message = QString::fromStdString(*error);
-    QTimer::singleShot(0, this, [this, message] { presentError(message); });
+    waitingErrors_.push_back(QString::fromStdString(*error));
+    // Errors arriving while one is shown wait their turn: one alert at a time, each over the window.
+    if (!showingErrors_ && waitingErrors_.size() == 1) QTimer::singleShot(0, this, [this] { showWaitingErrors(); });
+}
+
+void ContentView::showWaitingErrors() {
+    if (showingErrors_) return;
+    showingErrors_ = true;
+    QPointer<ContentView> self(this);
+    while (self && !waitingErrors_.empty()) {
+        const QString text = waitingErrors_.front();
+        waitingErrors_.pop_front();
+        presentError(text);
+    }
+    if (self) showingErrors_ = false;
 }
 
 void ContentView::presentError(const QString& text) {

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -11,6 +13,8 @@
 #include <optional>
 
 #include "app/kit/app_style.h"
+#include "app/model/app_version.h"
+#include "app/shell/build_identity.h"
 #include "app/shell/single_instance.h"
 #include "testing/temp_dir.h"
 
@@ -34,6 +38,21 @@ TEST(Launch, firstLaunchWritesTheDefaultsAndRemovesTheLegacyKeys) {
     for (const char* legacy : {"backdropIntensity", "cardTransparency", "backdropLevel"})
         EXPECT_FALSE(d.value(legacy).has_value()) << legacy;
     EXPECT_EQ(d.numberValue("backdropIntensity.dark"), 0.3);
+}
+
+// What the About card and the diagnostic report show is this build's version and number.
+TEST(Launch, theApplicationCarriesTheBuildsVersionAndNumber) {
+    shell::identifyApplication();
+    EXPECT_EQ(QCoreApplication::applicationName(), "Vendrel");
+    EXPECT_EQ(model::currentShortVersion(), shell::builtVersion());
+    EXPECT_EQ(model::currentBuildNumber(), shell::builtBuildNumber());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+$")).match(shell::builtBuildNumber()).hasMatch())
+        << shell::builtBuildNumber().toStdString();
+    // Built from a git checkout without a number of its own: the history's commit count stands in.
+    if (QFileInfo::exists(QStringLiteral(ORVANE_SOURCE_DIR "/.git"))) {
+        EXPECT_NE(shell::builtBuildNumber(), "0");
+    }
+    qApp->setProperty("buildNumber", QVariant());
 }
 
 TEST(Launch, onlyTheSecondMigrationRunsWhenTheFirstFlagIsSet) {

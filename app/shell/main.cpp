@@ -14,6 +14,7 @@
 #include "app/model/router.h"
 #include "app/platform/dbus_keep_awake.h"
 #include "app/shell/application_updater.h"
+#include "app/shell/build_identity.h"
 #include "app/shell/launch.h"
 #include "app/shell/main_window.h"
 #include "app/shell/quit_controller.h"
@@ -46,8 +47,7 @@ int main(int argc, char** argv) {
     keepFreedMemoryForReuse();  // before any thread: every photo decoded reuses the last one's memory
     if (!shell::displayAvailable()) return runWithoutDisplay(argc, argv);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vendrel"));
-    QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
+    shell::identifyApplication();
     // Only the quit path ends the process: closing the window never does by itself.
     QApplication::setQuitOnLastWindowClosed(false);
     // A restart in place: the instance being replaced saves and quits first; nothing here reads the
@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
     // The updater the rail and the settings page observe; it exists before the window that shows it.
     const auto updater = shell::makeApplicationUpdater(
         defaults,
-        shell::runningApplication(QCoreApplication::applicationFilePath().toStdString(), ORVANE_VERSION,
-                                  ORVANE_BUILD_NUMBER),
+        shell::runningApplication(QCoreApplication::applicationFilePath().toStdString(),
+                                  shell::builtVersion().toStdString(), shell::builtBuildNumber().toStdString()),
         ORVANE_UPDATE_FEED, quit);
     model::Updater::setCurrent(updater.get());
     updater->cleanUpEarlierUpdates();

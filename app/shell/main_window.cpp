@@ -1,8 +1,11 @@
 #include "app/shell/main_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -37,6 +40,15 @@ MainWindow::MainWindow(model::AppModel& model, model::Router& router, QuitContro
     quitAction_->setShortcutContext(Qt::ApplicationShortcut);
     connect(quitAction_, &QAction::triggered, &quit_, &QuitController::requestQuit);
     addAction(quitAction_);
+
+    keepTimer_.setSingleShot(true);
+    keepTimer_.setInterval(500);
+    connect(&keepTimer_, &QTimer::timeout, this, &MainWindow::keepFrame);
+}
+
+MainWindow::~MainWindow() {
+    // A quit does not close the window first: what the last moves changed is written now.
+    if (keepTimer_.isActive()) keepFrame();
 }
 
 QRect MainWindow::startingFrame(const QRect& available) {
@@ -45,17 +57,92 @@ QRect MainWindow::startingFrame(const QRect& available) {
     return {available.x() + (available.width() - w) / 2, available.y() + (available.height() - h) / 2, w, h};
 }
 
+QString MainWindow::frameText(const KeptFrame& kept) {
+    const QRect& f = kept.frame;
+    QString text = QStringLiteral("%1,%2,%3,%4").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height());
+    if (kept.maximized) text += QStringLiteral(",maximized");
+    return text;
+}
+
+std::optional<MainWindow::KeptFrame> MainWindow::parseFrame(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4 && !(parts.size() == 5 && parts[4] == QLatin1String("maximized"))) return std::nullopt;
+    int numbers[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = parts[i].toInt(&ok);
+        if (!ok) return std::nullopt;
+    }
+    if (numbers[2] < 1 || numbers[3] < 1) return std::nullopt;
+    return KeptFrame{QRect(numbers[0], numbers[1], numbers[2], numbers[3]), parts.size() == 5};
+}
+
+QRect MainWindow::frameWithin(const QRect& frame, const QRect& available, const QSize& minimum) {
+    const QSize size = frame.size().boundedTo(available.size()).expandedTo(minimum);
+    const int x = std::max(available.left(), std::min(frame.x(), available.x() + available.width() - size.width()));
+    const int y = std::max(available.top(), std::min(frame.y(), available.y() + available.height() - size.height()));
+    return {QPoint(x, y), size};
+}
+
 void MainWindow::placeOnScreen() {
     QScreen* screen = this->screen();
     if (!screen) return;  // the flag stays unset and the next launch tries again
-    const QRect available = screen->availableGeometry();
     Defaults& defaults = model_.defaults();
     if (!defaults.boolValue(sizedKey).value_or(false)) {
         defaults.set(sizedKey, true);
-        setGeometry(startingFrame(available));
-    } else {
-        resize(defaultSize.boundedTo(available.size()).expandedTo(minimumContentSize));
+        setGeometry(startingFrame(screen->availableGeometry()));
+        return;
     }
+    const auto kept = parseFrame(QString::fromStdString(defaults.textValue(frameKey).value_or("")));
+    if (!kept) {
+        resize(defaultSize.boundedTo(screen->availableGeometry().size()).expandedTo(minimumContentSize));
+        return;
+    }
+    // The screen it was left on, when that screen is still there.
+    if (QScreen* former = QGuiApplication::screenAt(kept->frame.center())) screen = former;
+    const QRect frame = frameWithin(kept->frame, screen->availableGeometry(), minimumContentSize);
+    resize(frame.size());
+    move(frame.topLeft());
+    if (kept->maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::noteFrame() {
+    if (!isVisible()) return;
+    const Qt::WindowStates state = windowState();
+    if (state & (Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    const bool maximized = state & Qt::WindowMaximized;
+    KeptFrame kept = frame_.value_or(KeptFrame{QRect(pos(), size()), false});
+    // A maximised window keeps the place and size it goes back to.
+    if (!maximized) kept.frame = QRect(pos(), size());
+    kept.maximized = maximized;
+    frame_ = kept;
+    keepTimer_.start();
+}
+
+void MainWindow::keepFrame() {
+    keepTimer_.stop();
+    if (frame_) model_.defaults().set(frameKey, Json(frameText(*frame_).toStdString()));
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // With nothing focused the window itself gets the keys: the default key is the content's all the same.
+    if (content_->answerDefaultKey(event)) return;
+    QWidget::keyPressEvent(event);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    noteFrame();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    noteFrame();
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (keepTimer_.isActive()) keepFrame();
 }
 
 void MainWindow::showMainWindow() {
@@ -86,7 +173,7 @@ model::AppModel::AlertPresenter deliveryQuestions(QWidget* window) {
     QPointer<QWidget> over(window);
     return [over](const std::string& title, const std::string& message, const std::string& confirmTitle) {
         kit::CenteredAlert alert(QString::fromStdString(title), QString::fromStdString(message), over.data());
-        alert.addChoice(QStringLiteral("Anulează"));
+        alert.addCancelChoice(QStringLiteral("Anulează"));
         alert.addChoice(QString::fromStdString(confirmTitle));
         return kit::dialogs().run(alert) == kit::CenteredAlert::firstButton + 1;
     };

@@ -1,6 +1,8 @@
 #include "app/shell/main_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,73 @@ TEST(MainWindow, theStartingFrameIsAppliedOncePerSettingsDomain) {
     h.window.move(5, 7);
     h.window.placeOnScreen();
     EXPECT_EQ(h.window.pos(), QPoint(5, 7)) << "a later launch does not move the window";
+}
+
+// A relaunch finds the window where and as large as it was left.
+TEST(MainWindow, itsPlaceAndSizeSurviveARelaunch) {
+    shell::testing::App app;
+    QuitController quit{[] {}};
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint place = available.topLeft() + QPoint(40, 30);
+    const QSize size(1100, 700);
+    {
+        MainWindow first(*app.model, *app.router, quit, [] { return true; });
+        first.placeOnScreen();
+        first.showMainWindow();
+        first.resize(size);
+        first.move(place);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.pos() == place && first.size() == size; }));
+    }  // the process quits with the window open
+    EXPECT_EQ(app.defaults->textValue("window.frame"),
+              QStringLiteral("%1,%2,1100,700").arg(place.x()).arg(place.y()).toStdString());
+
+    // Where the screen holds it, exactly so (the test screen may be smaller than the window).
+    const QRect expected = MainWindow::frameWithin({place, size}, available, MainWindow::minimumContentSize);
+    MainWindow second(*app.model, *app.router, quit, [] { return true; });
+    second.placeOnScreen();
+    EXPECT_EQ(QRect(second.pos(), second.size()), expected);
+}
+
+TEST(MainWindow, aKeptFrameIsReadBackOnlyWhenItMakesSense) {
+    using Kept = MainWindow::KeptFrame;
+    struct Case {
+        const char* text;
+        std::optional<Kept> expected;
+    };
+    const Case cases[] = {
+        {"10,20,1100,700", Kept{{10, 20, 1100, 700}, false}},
+        {"-1920,0,1247,837,maximized", Kept{{-1920, 0, 1247, 837}, true}},
+        {"10,20,1100", std::nullopt},
+        {"10,20,0,700", std::nullopt},
+        {"10,20,1100,700,minimized", std::nullopt},
+        {"a,20,1100,700", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MainWindow::parseFrame(QString::fromUtf8(c.text)), c.expected) << c.text;
+        if (c.expected) {
+            EXPECT_EQ(MainWindow::frameText(*c.expected), QString::fromUtf8(c.text));
+        }
+    }
+}
+
+TEST(MainWindow, aKeptFrameIsBroughtInsideTheScreen) {
+    const QRect screen(0, 0, 1440, 875);
+    const QSize least(1040, 640);
+    struct Case {
+        const char* name;
+        QRect kept;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"inside: as it was", {100, 50, 1100, 700}, {100, 50, 1100, 700}},
+        {"past the right and bottom edges: moved in", {1000, 600, 1100, 700}, {340, 175, 1100, 700}},
+        {"above and left of the screen: moved in", {-500, -40, 1100, 700}, {0, 0, 1100, 700}},
+        {"larger than the screen: as large as it", {0, 0, 2560, 1440}, {0, 0, 1440, 875}},
+        {"on a screen that is gone: moved onto this one", {-2000, 100, 1247, 837}, {0, 38, 1247, 837}},
+        {"smaller than the window may be: the least size", {10, 10, 600, 400}, {10, 10, 1040, 640}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MainWindow::frameWithin(c.kept, screen, least), c.expected) << c.name;
 }
 
 TEST(MainWindow, closingHidesWhileALaterLaunchCanReachItElseItQuits) {

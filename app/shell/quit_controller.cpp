@@ -52,9 +52,9 @@ void QuitController::requestQuit() {
                     });
                     return;
                 }
-                // Whether the build's step ended or the wait ran out, the build can no longer write;
-                // then catalog backups still being compressed get a while to finish.
-                live->stopLearningForQuit(self->buildWait_, [self](bool) {
+                // The process never ends under a running learning step: its threads would meet the
+                // process's teardown. Then catalog backups still being compressed get a while to finish.
+                live->stopLearningForQuit([self] {
                     if (!self) return;
                     afterBackupsDrained([self] {
                         if (self) self->finish_();  // terminating stays set: the process is ending

@@ -1,18 +1,25 @@
 #include "app/shell/quit_controller.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
+#include <map>
 #include <mutex>
+#include <thread>
 
 #include "app/shell/content_view.h"
 #include "app/shell/shell_fixtures.h"
 #include "core/base/atomic_file.h"
 #include "core/catalog/catalog_backups.h"
+#include "core/store/store.h"
+#include "core/xmp/profile_presets.h"
 #include "testing/concurrency.h"
+#include "testing/photographer.h"
 #include "testing/temp_dir.h"
 #include "testing/test_data_dir.h"
 
@@ -208,20 +215,6 @@ TEST(QuitController, aProfileBuildIsClosedAndWaitedForAndWritesNothingAfterTheQu
     EXPECT_TRUE(build.recordUnchanged());
 }
 
-TEST(QuitController, aBuildStepThatOutlastsTheWaitDoesNotHoldTheQuitAndWritesNothingLater) {
-    QuitHarness h;
-    h.quit.setBuildWait(std::chrono::milliseconds(50));
-    TrainingBuild build(h);
-    h.quit.requestQuit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.finished == 1; }, 10000));
-    EXPECT_EQ(build.gate->passed(), 0);
-
-    build.gate->open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return build.ended->load(); }, 10000));
-    EXPECT_TRUE(build.recordUnchanged());
-    EXPECT_EQ(h.finished, 1);
-}
-
 TEST(QuitController, quitsAtOnceWithoutJobsOrWithoutAModel) {
     {
         QuitHarness h;
@@ -256,6 +249,105 @@ TEST(QuitController, waitsForCatalogBackupsStillBeingCompressed) {
     gate->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return zippedAtFinish.has_value(); }, 10000));
     EXPECT_TRUE(*zippedAtFinish);
+}
+
+// The child process of the test below: a real build of the catalogs of the data folder it is handed
+// (copied into its own), quit once the build reports the phase named in the environment (held there
+// until the quit has closed it). The process then ends as the application's does: the event loop
+// returns, everything is torn down and the process exits, with status 0 when every check held.
+constexpr const char* quitPhaseVariable = "ORVANE_TEST_QUIT_AT_PHASE";
+constexpr const char* quitDataVariable = "ORVANE_TEST_QUIT_DATA";
+
+TEST(QuitDuringABuild, childProcess) {
+    const char* phaseName = std::getenv(quitPhaseVariable);
+    const char* data = std::getenv(quitDataVariable);
+    if (!phaseName || !data) GTEST_SKIP() << "run by QuitDuringABuild.atEveryPhase";
+    namespace fs = std::filesystem;
+    using Phase = ProfileBuilder::Phase;
+    const std::map<std::string, Phase::Kind> kinds = {
+        {"features", Phase::Kind::features}, {"evaluation", Phase::Kind::evaluation}, {"training", Phase::Kind::training}};
+    const Phase::Kind target = kinds.at(phaseName);
+    fs::copy(data, freshDataDir(), fs::copy_options::recursive);
+
+    shell::testing::App app;
+    QuitController quit;  // ends the event loop, as in the application
+    ASSERT_EQ(app.model->profiles().size(), 1u);
+    const Profile profile = app.model->profiles().front();
+    const std::string record = readWholeFile(profile.dir() / "profile.json");
+    struct Seen {
+        std::atomic<bool> running{false};
+        std::atomic<bool> quitAsked{false};
+        std::atomic<int> evaluationAfterQuit{0};
+    };
+    auto seen = std::make_shared<Seen>();
+    auto services = model::AppModel::LearningServices::standard(app.defaults);
+    services.build = [seen, target, main = app.main, quit = &quit](
+                         const Profile& p, const std::vector<TrainingCatalog>& catalogs, int workers,
+                         const ProfileBuilder::CancelToken* cancel, const ProfileBuilder::BuildProgress& progress) {
+        seen->running = true;
+        struct End {
+            Seen& seen;
+            ~End() { seen.running = false; }
+        } end{*seen};
+        auto report = [&](const Phase& phase) {
+            if (phase.kind == target && !seen->quitAsked.exchange(true)) {
+                main->post([quit] { quit->requestQuit(); });
+                while (!cancel->isClosed()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            } else if (seen->quitAsked && phase.kind == Phase::Kind::evaluation) {
+                ++seen->evaluationAfterQuit;
+            }
+            progress(phase);
+        };
+        return ProfileBuilder::build(p, catalogs, workers, cancel, report, facelessReaders());
+    };
+    app.model->setLearningServices(std::move(services));
+    // A build that ends without ever reaching the phase ends the loop too (and fails below).
+    QObject::connect(app.model.get(), &model::AppModel::profileBuildChanged, [&] {
+        if (!app.model->profileBuild() && !seen->quitAsked) QCoreApplication::quit();
+    });
+    app.model->learnFromCatalogs(profile, app.model->catalogs());
+    QCoreApplication::exec();
+    EXPECT_TRUE(seen->quitAsked) << "the build never reached the phase";
+    EXPECT_FALSE(seen->running) << "the loop returned under the running build";
+    EXPECT_EQ(seen->evaluationAfterQuit, 0) << "the evaluation went on after the quit";
+    EXPECT_EQ(readWholeFile(profile.dir() / "profile.json"), record);
+    EXPECT_FALSE(fs::exists(profile.dir() / "models.json"));
+}
+
+// Quitting at any phase of a real profile build (features, evaluation, training) ends the process
+// cleanly, never under the build's running thread, and leaves the profile as it was.
+TEST(QuitDuringABuild, atEveryPhase) {
+    if (std::getenv(quitPhaseVariable)) GTEST_SKIP() << "the child process";
+    namespace fs = std::filesystem;
+    const fs::path data = freshDataDir();
+    TempDir work;
+    Photographer photographer = Photographer::standard();
+    photographer.events.resize(3);
+    photographer.photosPerEvent = 12;
+    generatePhotographer(work / "catalogs", photographer);
+    {
+        shell::testing::App app;
+        Profile profile = ProfilePresets::create("Stilul meu", app.model->neutralPresetURL());
+        for (const auto& c : app.model->catalogs()) profile.catalogIDs.push_back(c.id);
+        profile.save();
+    }
+
+    for (const char* phase : {"features", "evaluation", "training"}) {
+        SCOPED_TRACE(phase);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(quitPhaseVariable, phase);
+        env.insert(quitDataVariable, QString::fromStdString(data.string()));
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString((work / "config").string()));
+        env.insert("XDG_DATA_HOME", QString::fromStdString((work / "xdg").string()));
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=QuitDuringABuild.childProcess"});
+        ASSERT_TRUE(child.waitForFinished(300000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the process crashed";
+        EXPECT_EQ(child.exitCode(), 0);
+    }
 }
 
 TEST(TerminationSignals, sigtermAndSigintReachTheMainThreadAsQuitRequests) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -35,6 +36,14 @@ std::array<std::uint8_t, 32> sha256File(const std::filesystem::path& file) {
     std::array<std::uint8_t, 32> out{};
     unsigned int len = 0;
     EVP_DigestFinal_ex(ctx.get(), out.data(), &len);
+    return out;
+}
+
+std::array<std::uint8_t, 32> sha256Bytes(std::string_view bytes) {
+    std::array<std::uint8_t, 32> out{};
+    unsigned int len = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), out.data(), &len, EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("SHA-256");
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace orvane::ZipExtract {
@@ -191,12 +192,52 @@ bool safeEntryName(std::string_view name) {
     }
 }
 
-void extract(const fs::path& archive, const fs::path& into, const Options& options) {
+namespace {
+// The archive opened and every entry checked.
+std::pair<Archive, std::vector<Entry>> openChecked(const fs::path& archive, const Options& options) {
     int error = 0;
     Archive z(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!z) unreadable();
     if (directoryRefused(archive, options.maxEntries)) refused("a name with a NUL, or too large a directory");
-    const std::vector<Entry> entries = checkedEntries(z.get(), options);
+    std::vector<Entry> entries = checkedEntries(z.get(), options);
+    return {std::move(z), std::move(entries)};
+}
+}  // namespace
+
+void check(const fs::path& archive, const Options& options) { (void)openChecked(archive, options); }
+
+std::vector<std::string> entryNames(const fs::path& archive, const Options& options) {
+    std::vector<std::string> names;
+    for (const auto& e : openChecked(archive, options).second) names.push_back(e.name);
+    return names;
+}
+
+std::optional<std::string> readEntry(const fs::path& archive, const std::string& name, std::uint64_t maxBytes) {
+    int error = 0;
+    Archive z(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!z) unreadable();
+    const zip_int64_t index = zip_name_locate(z.get(), name.c_str(), ZIP_FL_ENC_RAW);
+    if (index < 0) return std::nullopt;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z.get(), static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) unreadable();
+    if (st.size > maxBytes) return std::nullopt;
+    std::unique_ptr<zip_file_t, EntryCloser> in(zip_fopen_index(z.get(), static_cast<zip_uint64_t>(index), 0));
+    if (!in) unreadable();
+    std::string bytes(static_cast<std::size_t>(st.size), '\0');
+    zip_uint64_t done = 0;
+    while (done < st.size) {
+        const zip_int64_t n = zip_fread(in.get(), bytes.data() + done, st.size - done);
+        if (n <= 0) unreadable();
+        done += static_cast<zip_uint64_t>(n);
+    }
+    char extra = 0;
+    if (zip_fread(in.get(), &extra, 1) != 0) unreadable();  // more than declared
+    return bytes;
+}
+
+void extract(const fs::path& archive, const fs::path& into, const Options& options) {
+    const auto [z, entries] = openChecked(archive, options);
     for (const auto& e : entries) {
         const fs::path target = into / fs::path(e.name).relative_path();
         if (e.folder) {

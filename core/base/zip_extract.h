@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane::ZipExtract {
 
@@ -34,6 +37,17 @@ struct Options {
 // A name an archive entry may carry: relative, no "." or ".." or empty component, no backslash,
 // no NUL. Folder entries end with "/".
 bool safeEntryName(std::string_view name);
+
+// Runs every check extract() makes before it writes, and writes nothing. Throws Error.
+void check(const std::filesystem::path& archive, const Options& options = {});
+
+// The entry names of an archive that passes check(), in the archive's order. Throws Error.
+std::vector<std::string> entryNames(const std::filesystem::path& archive, const Options& options = {});
+
+// The content of the entry named `name`; absent when there is none, it is a folder, or it declares
+// more than `maxBytes`. Throws Error when the archive or the entry cannot be read.
+std::optional<std::string> readEntry(const std::filesystem::path& archive, const std::string& name,
+                                     std::uint64_t maxBytes);
 
 // Unpacks `archive` into the existing folder `into`. Throws Error, or std::system_error when a file
 // cannot be written; a refused archive writes nothing, a failure later may leave part of it.

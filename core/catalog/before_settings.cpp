@@ -71,7 +71,7 @@ std::optional<std::string> inflateHistory(std::string_view bytes) {
     const std::size_t produced = out.size() - zs.avail_out;
     // Only a stream that ends inside the buffer is whole; anything else is a cut text.
     if (rc != Z_STREAM_END || produced == 0) return std::nullopt;
-    out.resize(produced);
+    out.erase(produced);  // a shrink (resize would make GCC 12 warn about a grow it cannot reach)
     // Lightroom's texts are mostly ASCII, which needs no repair.
     if (std::all_of(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return out;
     return photo_detail::sanitizeUtf8(out);

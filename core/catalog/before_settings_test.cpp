@@ -182,7 +182,8 @@ TEST(FixBeforeSettings, aFailingWriteIsNotWritable) {
         FAIL() << "no error";
     } catch (const WriteError& e) {
         EXPECT_EQ(e.kind(), WriteError::Kind::notWritable);
-        EXPECT_EQ(e.errorDescription(), "Catalogul nu se poate scrie: read-only table");
+        EXPECT_EQ(e.errorDescription(), "Catalogul nu se poate scrie: nu are forma unui catalog Lightroom Classic.");
+        EXPECT_EQ(e.detail(), "read-only table");
     }
 }
 
@@ -320,13 +321,15 @@ TEST(CatalogWriterBasics, execAndScalar) {
         FAIL() << "no error";
     } catch (const WriteError& e) {
         EXPECT_EQ(e.kind(), WriteError::Kind::notWritable);
-        EXPECT_EQ(e.errorDescription(), "Catalogul nu se poate scrie: no such table: missing");
+        EXPECT_EQ(e.errorDescription(), "Catalogul nu se poate scrie: nu are forma unui catalog Lightroom Classic.");
+        EXPECT_EQ(e.detail(), "no such table: missing");
     }
     EXPECT_EQ(scalar(db, "select a from t where a is not null"), "42");
     EXPECT_EQ(scalar(db, "select a from t where rowid = 1"), std::nullopt);  // NULL
     EXPECT_EQ(scalar(db, "select a from t where 0"), std::nullopt);          // no row
     EXPECT_EQ(scalar(db, "select from nowhere"), std::nullopt);              // cannot be prepared
-    EXPECT_EQ(WriteError::integrity("x").errorDescription(), "Verificarea catalogului a eșuat: x");
+    EXPECT_EQ(WriteError::integrity("x").errorDescription(), "Verificarea catalogului a eșuat: fișierul este deteriorat.");
+    EXPECT_EQ(WriteError::integrity("x").detail(), "x");
     EXPECT_EQ(WriteError::lightroomOpen().errorDescription(), "Închide Lightroom Classic înainte de a scrie în catalog.");
 }
 

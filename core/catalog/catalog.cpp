@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/catalog/catalog_snapshot.h"
 #include "core/catalog/sqlite.h"
 #include "core/store/preset_keys.h"
 
@@ -312,14 +313,6 @@ const std::string readQuery =
     // DNG masters are raw photos too (Lightroom stores 'DNG' for them): a catalog of them is not empty.
     "where i.copyName is null and i.fileFormat in ('RAW', 'DNG')";
 
-std::string openName(const std::filesystem::path& catalog, bool immutable) {
-    if (!immutable) return catalog.string();
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(catalog, ec);
-    if (ec) absolute = catalog;
-    return Sqlite::immutableUri(absolute.string());
-}
-
 }  // namespace
 
 const std::string& query() { return readQuery; }
@@ -428,10 +421,20 @@ CatalogPhoto photo(std::string path, std::string_view text, std::optional<std::s
 }
 
 std::vector<CatalogPhoto> read(const std::filesystem::path& catalog, bool immutable) {
-    const int flags = immutable ? (SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) : SQLITE_OPEN_READWRITE;
+    std::optional<Snapshot> snapshot;
+    Sqlite::Connection own;
+    if (immutable) {
+        snapshot.emplace(catalog);
+    } else {
+        try {
+            own = Sqlite::Connection::open(catalog.string(), SQLITE_OPEN_READWRITE);
+        } catch (const Sqlite::SqliteError& error) {
+            throw CatalogError::sqlite(error.what(), error.cause());
+        }
+    }
+    const Sqlite::Connection& db = snapshot ? snapshot->db() : own;
     std::vector<CatalogPhoto> photos;
     try {
-        const auto db = Sqlite::Connection::open(openName(catalog, immutable), flags);
         auto statement = db.prepare(readQuery);
         while (statement.step() == Sqlite::Step::row) {
             const auto path = statement.text(0);
@@ -444,7 +447,7 @@ std::vector<CatalogPhoto> read(const std::filesystem::path& catalog, bool immuta
                                    captureTime ? std::optional<std::string>(*captureTime) : std::nullopt));
         }
     } catch (const Sqlite::SqliteError& error) {
-        throw CatalogError::sqlite(error.what());
+        throw CatalogError::sqlite(error.what(), error.cause());
     }
     return photos;
 }

@@ -15,7 +15,7 @@ namespace orvane::Catalog {
 
 // Every master photo (no virtual copies) whose file format is 'RAW' or 'DNG', in the order SQLite
 // yields them. `immutable` is true for a user's catalog, which Lightroom Classic may hold open: it is
-// opened read-only through "file:…?immutable=1", so no lock is taken and nothing is written to it.
+// read through a Snapshot, at its committed state, with no lock taken and nothing written to it.
 // It is false for the private copies the system made itself, opened read-write by their plain path.
 // Throws CatalogError::sqlite when the catalog cannot be opened, the query cannot be prepared, or
 // reading stops on an error (a corrupt page, an I/O error, a lock): never a silently short list.

@@ -19,7 +19,9 @@
 
 #include "core/base/atomic_file.h"
 #include "core/base/defaults.h"
+#include "core/base/file_digest.h"
 #include "core/base/work_pool.h"
+#include "core/catalog/sqlite.h"
 #include "core/store/store.h"
 
 namespace orvane::CatalogWriter {
@@ -168,7 +170,12 @@ using Database = std::unique_ptr<sqlite3, CloseDatabase>;
 
 [[noreturn]] void copyFailed(sqlite3* db, int rc, const fs::path& catalog) {
     int err = db ? sqlite3_system_errno(db) : 0;
-    if (err == 0) err = (rc & 0xFF) == SQLITE_FULL ? ENOSPC : (rc & 0xFF) == SQLITE_CANTOPEN ? ENOENT : EIO;
+    const int primary = rc & 0xFF;
+    if (err == 0)
+        err = primary == SQLITE_FULL                                ? ENOSPC
+              : primary == SQLITE_CANTOPEN                          ? ENOENT
+              : primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? EBUSY
+                                                                    : EIO;
     const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     fail("copia de siguranță a catalogului a eșuat (" + message + ")", catalog, err);
 }
@@ -199,6 +206,115 @@ void copyDatabase(const fs::path& catalog, const fs::path& target) {
 
 void pruneLocked(const std::string& base);
 void enforceLimitLocked();
+
+// The catalog's file name when `base` is a series ("<name>-<eight lower-case hex digits>").
+std::optional<std::string> fileNameOfSeries(const std::string& base) {
+    if (base.size() < 10 || base[base.size() - 9] != '-') return std::nullopt;
+    for (std::size_t i = base.size() - 8; i < base.size(); ++i) {
+        const char c = base[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+    }
+    return base.substr(0, base.size() - 9);
+}
+
+// The global identifier of the first root folder of a catalog copy; absent when it has none or cannot
+// be read. Lightroom gives every root folder a new unique identifier, so it tells catalogs apart.
+std::optional<std::string> firstRootIdentifier(const fs::path& lrcat) {
+    try {
+        const auto db = Sqlite::Connection::open(Sqlite::immutableUri(fs::absolute(lrcat).string()),
+                                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        auto q = db.prepare("select id_global from AgLibraryRootFolder order by id_local limit 1");
+        if (q.step() == Sqlite::Step::row)
+            if (const auto text = q.text(0)) return std::string(*text);
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+bool holdsRootIdentifier(const fs::path& lrcat, const std::string& identifier) {
+    try {
+        const auto db = Sqlite::Connection::open(Sqlite::immutableUri(fs::absolute(lrcat).string()),
+                                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        auto q = db.prepare("select 1 from AgLibraryRootFolder where id_global = ?1");
+        q.bind(1, identifier);
+        return q.step() == Sqlite::Step::row;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Writes the archive's entry `name` to `target`; false when it has none or it cannot be read.
+bool unpackEntry(const fs::path& archive, const std::string& name, const fs::path& target) {
+    int error = 0;
+    zip_t* z = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+    if (!z) return false;
+    bool ok = false;
+    if (zip_file_t* in = zip_fopen(z, name.c_str(), 0)) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ok = fd >= 0;
+        std::vector<char> buffer(1 << 16);
+        while (ok) {
+            const zip_int64_t n = zip_fread(in, buffer.data(), buffer.size());
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            for (zip_int64_t done = 0; ok && done < n;) {
+                const ssize_t w = ::write(fd, buffer.data() + done, static_cast<std::size_t>(n - done));
+                if (w < 0 && errno == EINTR) continue;
+                ok = w > 0;
+                done += w;
+            }
+        }
+        if (fd >= 0 && ::close(fd) != 0) ok = false;
+        zip_fclose(in);
+    }
+    zip_discard(z);
+    return ok;
+}
+
+// The first root folder's identifier of a backup: read from its copy, or from the copy inside its
+// archive, unpacked for a moment under an unfinished name.
+std::optional<std::string> backupRootIdentifier(const fs::path& folder, const std::string& stem) {
+    std::error_code ec;
+    const fs::path copy = folder / (stem + ".lrcat");
+    if (fs::is_regular_file(copy, ec)) return firstRootIdentifier(copy);
+    const fs::path archive = folder / (stem + ".zip");
+    if (!fs::is_regular_file(archive, ec)) return std::nullopt;
+    const fs::path unpacked = folder / (std::string(unfinished) + stem + ".lrcat");
+    fs::remove(unpacked, ec);
+    std::optional<std::string> identifier;
+    if (unpackEntry(archive, stem + "/" + stem + ".lrcat", unpacked)) identifier = firstRootIdentifier(unpacked);
+    fs::remove(unpacked, ec);
+    return identifier;
+}
+
+// Backups named after the catalog's file name alone, made by older builds, join the series when they
+// were copied from the same catalog as `copy`. A backup of another catalog of that name, or one that
+// cannot be read, keeps its name: it is never pruned on this catalog's count.
+void adoptOlderNamesLocked(const fs::path& copy, const std::string& base) {
+    const auto fileName = fileNameOfSeries(base);
+    if (!fileName) return;
+    const fs::path folder = copy.parent_path();
+    std::set<std::string> older;
+    for (const auto& entry : listing(folder)) {
+        const auto name = backupName(entry.filename().string());
+        if (name && name->base == *fileName && (name->suffix == ".zip" || name->suffix == ".lrcat"))
+            older.insert(name->stem);
+    }
+    bool renamed = false;
+    for (const auto& stem : older) {
+        const auto identifier = backupRootIdentifier(folder, stem);
+        if (!identifier || !holdsRootIdentifier(copy, *identifier)) continue;
+        const std::string target = base + stem.substr(fileName->size());
+        if (stemTaken(folder, target)) continue;
+        std::error_code ec;
+        for (const char* suffix : {".zip", ".lrcat", ".lrcat-wal", ".lrcat-shm"})
+            if (fs::exists(folder / (stem + suffix), ec)) fs::rename(folder / (stem + suffix), folder / (target + suffix), ec);
+        renamed = true;
+    }
+    if (renamed) syncFolder(folder);
+}
 
 void compressOneLocked(const fs::path& copy, const ZipWriter& zip) {
     std::error_code ec;
@@ -298,6 +414,22 @@ Pending& pending() {
 
 fs::path backupDirectory() { return Store::root() / "CatalogBackup"; }
 
+std::string backupSeries(const fs::path& catalog) {
+    std::error_code ec;
+    fs::path full = fs::absolute(catalog, ec);
+    if (ec) full = catalog;
+    const fs::path resolved = fs::weakly_canonical(full, ec);
+    const std::string path = (ec ? full.lexically_normal() : resolved).string();
+    const auto digest = sha256Bytes(path);
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out = catalog.stem().string() + "-";
+    for (std::size_t i = 0; i < 4; ++i) {
+        out.push_back(hex[digest[i] >> 4]);
+        out.push_back(hex[digest[i] & 0xF]);
+    }
+    return out;
+}
+
 std::string backupStamp(std::chrono::system_clock::time_point when) {
     const std::time_t t = std::chrono::system_clock::to_time_t(when);
     std::tm local{};
@@ -312,11 +444,12 @@ fs::path makeBackup(const fs::path& catalog, std::chrono::system_clock::time_poi
     fs::create_directories(folder);
     const FolderLock lock(folder);
     clearLeftovers(folder);
-    // A name already taken (two writes within one second, or two catalogs of the same file name) moves
-    // the stamp on by a second, so the backup still sorts and prunes with its catalog's others.
+    // A name already taken (two writes within one second) moves the stamp on by a second, so the backup
+    // still sorts and prunes with its catalog's others.
+    const std::string series = backupSeries(catalog);
     std::string stem;
     for (int later = 0;; ++later) {
-        stem = catalog.stem().string() + "-" + backupStamp(now + std::chrono::seconds(later));
+        stem = series + "-" + backupStamp(now + std::chrono::seconds(later));
         if (!stemTaken(folder, stem)) break;
         if (later == 24 * 3600) fail("nu mai există un nume liber pentru copia de siguranță", folder / stem, EEXIST);
     }
@@ -375,6 +508,7 @@ void compressOne(const fs::path& copy, const ZipWriter& zip) {
 void compressBackup(const fs::path& copy, const std::string& base, const ZipWriter& zip) {
     const auto lock = holdFolder(backupDirectory());
     if (!lock) return;
+    adoptOlderNamesLocked(copy, base);
     std::set<fs::path> copies = {copy};
     for (const auto& entry : listing(backupDirectory())) {
         const auto name = backupName(entry.filename().string());

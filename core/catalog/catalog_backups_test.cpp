@@ -8,6 +8,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <regex>
 #include <set>
@@ -205,18 +206,18 @@ TEST_F(CatalogBackupsTest, copiesAreWholeDatabasesUnderTheNextFreeName) {
     const auto when = std::chrono::system_clock::now();
     const auto second = std::chrono::seconds(1);
 
+    const std::string series = backupSeries(catalog);
     const auto copy = makeBackup(catalog, when);
-    EXPECT_EQ(copy, backupDirectory() / ("Foto Nuntă-" + backupStamp(when) + ".lrcat"));
-    EXPECT_TRUE(std::regex_match(copy.filename().string(), std::regex("Foto Nuntă-[0-9]{8}-[0-9]{6}\\.lrcat")));
+    EXPECT_EQ(copy, backupDirectory() / (series + "-" + backupStamp(when) + ".lrcat"));
+    EXPECT_TRUE(std::regex_match(copy.filename().string(), std::regex("Foto Nuntă-[0-9a-f]{8}-[0-9]{8}-[0-9]{6}\\.lrcat")));
     EXPECT_EQ(names(), std::set<std::string>{copy.filename().string()});  // no companions, nothing unfinished
     EXPECT_EQ(rows(copy), (std::vector<std::string>{"unu", "doi"}));
 
-    // Taken names move the stamp on: a second write in the same second, a name held by an archive, and
-    // a catalog of the same file name from another folder.
+    // Taken names move the stamp on: a second write in the same second, and a name held by an archive.
     db.exec("insert into t values ('trei')");
-    put("Foto Nuntă-" + backupStamp(when + 2 * second) + ".zip");
+    put(series + "-" + backupStamp(when + 2 * second) + ".zip");
     const auto next = makeBackup(catalog, when);
-    EXPECT_EQ(next.filename(), "Foto Nuntă-" + backupStamp(when + second) + ".lrcat");
+    EXPECT_EQ(next.filename(), series + "-" + backupStamp(when + second) + ".lrcat");
     EXPECT_EQ(rows(next), (std::vector<std::string>{"unu", "doi", "trei"}));
     EXPECT_EQ(rows(copy), (std::vector<std::string>{"unu", "doi"}));
     testing::TempDir other;
@@ -224,8 +225,10 @@ TEST_F(CatalogBackupsTest, copiesAreWholeDatabasesUnderTheNextFreeName) {
         const auto namesake = Sqlite::Connection::open((other / "Foto Nuntă.lrcat").string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         namesake.exec("create table t(x); insert into t values ('alt')");
     }
+    // A catalog of the same file name in another folder has a series of its own.
     const auto third = makeBackup(other / "Foto Nuntă.lrcat", when);
-    EXPECT_EQ(third.filename(), "Foto Nuntă-" + backupStamp(when + 3 * second) + ".lrcat");
+    EXPECT_NE(backupSeries(other / "Foto Nuntă.lrcat"), series);
+    EXPECT_EQ(third.filename(), backupSeries(other / "Foto Nuntă.lrcat") + "-" + backupStamp(when) + ".lrcat");
     EXPECT_EQ(rows(third), std::vector<std::string>{"alt"});
 
     // What is no database, or no file, fails the copy and leaves nothing behind.
@@ -234,6 +237,51 @@ TEST_F(CatalogBackupsTest, copiesAreWholeDatabasesUnderTheNextFreeName) {
     EXPECT_THROW(makeBackup(dir / "Altul.lrcat", when), fs::filesystem_error);
     EXPECT_THROW(makeBackup(dir / "Lipsă.lrcat", when), fs::filesystem_error);
     EXPECT_EQ(names(), before);
+}
+
+// Backups an older build named after the catalog's file name alone stay with their own catalog: they
+// join its series (and are pruned with it) when they hold its first root folder; those of another
+// catalog of the same name keep their names and are never pruned on this catalog's count.
+TEST_F(CatalogBackupsTest, backupsUnderOlderNamesJoinTheSeriesOfTheCatalogTheyCameFrom) {
+    testing::TempDir dir;
+    const auto mine = dir / "2023" / "Lightroom Catalog.lrcat";
+    const auto theirs = dir / "2024" / "Lightroom Catalog.lrcat";
+    for (const auto& [catalog, root] : {std::pair{mine, "ROOT-2023"}, std::pair{theirs, "ROOT-2024"}}) {
+        fs::create_directories(catalog.parent_path());
+        const auto db = Sqlite::Connection::open(catalog.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        db.exec("create table AgLibraryRootFolder (id_local integer primary key, id_global unique)");
+        db.prepare("insert into AgLibraryRootFolder values (1, ?1)").bind(1, std::string(root)).run();
+    }
+    // What an older build left: archives of both catalogs and an uncompressed copy of mine.
+    auto older = [&](const fs::path& catalog, const std::string& stem, bool zipped) {
+        const fs::path copy = backupDirectory() / (stem + ".lrcat");
+        fs::copy_file(catalog, copy);
+        if (!zipped) return;
+        ASSERT_TRUE(zipFolder(backupDirectory() / (stem + ".zip"), stem, {{copy, stem + ".lrcat"}}));
+        fs::remove(copy);
+    };
+    older(mine, "Lightroom Catalog-20230101-101010", true);
+    older(theirs, "Lightroom Catalog-20230102-101010", true);
+    older(mine, "Lightroom Catalog-20230103-101010", false);
+
+    const std::string series = backupSeries(mine);
+    auto write = [&](const std::string& day) {
+        std::tm t{};
+        t.tm_year = 2025 - 1900;
+        t.tm_mon = 0;
+        t.tm_mday = std::stoi(day);
+        t.tm_hour = 12;
+        t.tm_isdst = -1;
+        compressBackup(makeBackup(mine, std::chrono::system_clock::from_time_t(std::mktime(&t))), series);
+    };
+    write("1");
+    EXPECT_EQ(names(), (std::set<std::string>{series + "-20230101-101010.zip", series + "-20230103-101010.zip",
+                                              series + "-20250101-120000.zip", "Lightroom Catalog-20230102-101010.zip"}));
+    write("2");
+    write("3");
+    // Three of my own are kept; the namesake's only backup stays.
+    EXPECT_EQ(names(), (std::set<std::string>{series + "-20250101-120000.zip", series + "-20250102-120000.zip",
+                                              series + "-20250103-120000.zip", "Lightroom Catalog-20230102-101010.zip"}));
 }
 
 // A rollback-journal catalog with a hot journal: the copy is the catalog as it was before the

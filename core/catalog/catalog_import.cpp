@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <memory>
 #include <system_error>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "core/catalog/catalog.h"
+#include "core/catalog/sqlite.h"
 #include "core/photo/smart_preview.h"
 #include "core/store/store.h"
 
@@ -43,11 +46,17 @@ struct CopiedFile {
     std::array<std::uint8_t, 32> digest;
 };
 
-// One attempt: copy and verify every file, then check that no source moved on meanwhile, so the three
-// files are one consistent snapshot. Returns the photos read from the copy.
+// The catalog file and its companions, the file first: a rollback journal only ever covers pages
+// written after it, so a copy of the file then of its journal rolls back whole.
+constexpr std::array<const char*, 4> companions = {"", "-journal", "-wal", "-shm"};
+
+// One attempt: copy and verify every file, then check that no source moved on meanwhile, so the files
+// are one consistent snapshot. The copy is then opened as SQLite opens it (a killed writer's journal
+// rolled back, the log's commits applied) and must pass the integrity check. Returns the photos read
+// from the copy.
 std::vector<CatalogPhoto> attempt(const fs::path& source, const fs::path& dest, const ImportHooks& hooks) {
     std::vector<CopiedFile> copied;
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    for (const char* suffix : companions) {
         fs::path from = source;
         from += suffix;
         fs::path to = dest / "catalog.lrcat";
@@ -68,14 +77,22 @@ std::vector<CatalogPhoto> attempt(const fs::path& source, const fs::path& dest, 
         if (!fs::exists(c.source, ec) || sha256(c.source) != c.digest) throw CatalogError::checksum(c.name);
     }
     // A companion that appeared after its turn would make the copy an inconsistent set as well.
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (const char* suffix : companions) {
         fs::path from = source;
         from += suffix;
         std::error_code ec;
         const bool wasCopied = std::any_of(copied.begin(), copied.end(), [&](const CopiedFile& c) { return c.source == from; });
         if (!wasCopied && fs::exists(from, ec)) throw CatalogError::checksum(source.filename().string() + suffix);
     }
-    return read(dest / "catalog.lrcat", false);
+    const fs::path copy = dest / "catalog.lrcat";
+    try {
+        const auto db = Sqlite::Connection::open(copy.string(), SQLITE_OPEN_READWRITE);
+        const std::string answer = Sqlite::integrityCheck(db);
+        if (answer != "ok") throw CatalogError::sqlite("integrity check: " + answer, FailureCause::damaged);
+    } catch (const Sqlite::SqliteError& e) {
+        throw CatalogError::sqlite(e.what(), e.cause());
+    }
+    return read(copy, false);
 }
 }  // namespace
 
@@ -83,12 +100,21 @@ TrainingCatalog importCatalog(const fs::path& catalog, const std::optional<std::
                               const ImportHooks& hooks) {
     const Uuid id = Uuid::random();
     const fs::path dest = Store::catalogs() / id.text();
-    fs::create_directories(dest);
+    try {
+        fs::create_directories(dest);
+    } catch (const std::system_error& e) {
+        throw CatalogError::copy(e.what(), causeOfErrno(e.code().value()));
+    }
 
     std::vector<CatalogPhoto> photos;
     for (int n = 1;; ++n) {
         try {
-            photos = attempt(catalog, dest, hooks);
+            try {
+                photos = attempt(catalog, dest, hooks);
+            } catch (const std::system_error& e) {
+                // The file system's own text (English, with paths) is for the log.
+                throw CatalogError::copy(e.what(), causeOfErrno(e.code().value()));
+            }
             break;
         } catch (...) {
             if (n == 3) {

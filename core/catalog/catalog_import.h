@@ -24,10 +24,12 @@ struct ImportHooks {
     std::function<void(const std::filesystem::path& source)> afterCopy;
 };
 
-// Copies the catalog with its "-wal" and "-shm" files into Catalogs/<new id>/catalog.lrcat…, proves each
-// copy equal to its source by SHA-256 and that no source changed while the set was copied, reads the
-// copy, and returns the record (not saved). Three attempts 1.5 s apart; after the last failure the
-// folder is removed and that failure is thrown (CatalogError or the file system's error).
+// Copies the catalog with its "-journal", "-wal" and "-shm" files into Catalogs/<new id>/catalog.lrcat…,
+// proves each copy equal to its source by SHA-256 and that no source changed while the set was copied,
+// opens the copy (so a killed writer's journal is rolled back there and the log's commits applied),
+// checks its integrity, reads it, and returns the record (not saved). Three attempts 1.5 s apart; after
+// the last failure the folder is removed and that failure is thrown (CatalogError; a file-system
+// failure becomes CatalogError::copy with its cause).
 TrainingCatalog importCatalog(const std::filesystem::path& catalog,
                               const std::optional<std::set<std::string>>& only = std::nullopt,
                               const ImportHooks& hooks = {});

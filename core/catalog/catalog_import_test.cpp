@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
 
+#include "core/catalog/catalog.h"
 #include "core/catalog/sqlite.h"
 
 #include "core/store/store.h"
@@ -116,6 +117,43 @@ TEST(CatalogImport, copiesAndVerifiesTheWriteAheadLog) {
     auto t = Catalog::importCatalog(catalog, std::nullopt, hooks);
     EXPECT_EQ(copied, (std::vector<std::string>{"Live.lrcat", "Live.lrcat-wal", "Live.lrcat-shm"}));
     EXPECT_EQ(t.photos, 1);  // the photo lives only in the log until a checkpoint
+}
+
+// A writer killed mid-transaction left a hot journal and uncommitted pages in the catalog file. The
+// private copy takes the journal along and rolls it back: it holds the committed catalog, passes the
+// integrity check, and the user's files stay as they were.
+TEST(CatalogImport, aKilledWritersHotJournalIsImportedAsTheCommittedCatalog) {
+    orvane::testing::freshDataDir();
+    TempDir dir;
+    const fs::path catalog = dir / "User" / "Lightroom Catalog.lrcat";
+    fs::create_directories(catalog.parent_path());
+    {
+        CatalogBuilder b(catalog);
+        b.begin();
+        for (int i = 0; i < 300; ++i)
+            b.photo({.baseName = "IMG_" + std::to_string(i),
+                     .settings = orvane::testing::realisticDevelopText(static_cast<std::uint64_t>(i + 1), 3000)});
+        b.commit();
+    }
+    const auto before = Catalog::read(catalog, false);
+    const std::string bytesBefore = orvane::testing::readText(catalog);
+    ASSERT_TRUE(orvane::testing::killWriterMidTransaction(
+        catalog, "update Adobe_imageDevelopSettings set text = 's = { Exposure2012 = 4.5 }'; delete from Adobe_images where id_local % 2 = 0;"));
+    const fs::path journal = catalog.string() + "-journal";
+    ASSERT_GT(fs::file_size(journal), 0u);
+    ASSERT_NE(orvane::testing::readText(catalog), bytesBefore);
+    const std::string catalogBytes = orvane::testing::readText(catalog), journalBytes = orvane::testing::readText(journal);
+
+    const auto t = Catalog::importCatalog(catalog);
+    EXPECT_EQ(t.photos, 300);
+    EXPECT_EQ(Catalog::read(t.lrcat(), false), before);
+    {
+        const auto copy = Sqlite::Connection::open(t.lrcat().string(), SQLITE_OPEN_READONLY);
+        EXPECT_EQ(Sqlite::integrityCheck(copy), "ok");
+    }
+    EXPECT_FALSE(fs::exists(t.lrcat().string() + "-journal")) << "rolled back in the copy";
+    EXPECT_EQ(orvane::testing::readText(catalog), catalogBytes);
+    EXPECT_EQ(orvane::testing::readText(journal), journalBytes);
 }
 
 TEST(CatalogImport, aSourceChangedDuringTheCopyIsRetried) {

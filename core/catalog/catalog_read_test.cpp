@@ -194,7 +194,8 @@ TEST(CatalogRead, emptyCatalogGivesNoPhotosAndNoFailure) {
     EXPECT_TRUE(Catalog::read(file, false).empty());
 }
 
-TEST(CatalogRead, filesThatAreNotCatalogsFailWithSqlitesMessage) {
+// The user reads the cause in Romanian; SQLite's own text is the detail, for the log.
+TEST(CatalogRead, filesThatAreNotCatalogsFailWithTheirCausesSentence) {
     testing::TempDir dir;
     testing::writeText(dir / "notes.lrcat", std::string(4096, 'x'));
     {
@@ -205,11 +206,15 @@ TEST(CatalogRead, filesThatAreNotCatalogsFailWithSqlitesMessage) {
         const char* name;
         fs::path file;
         std::string message;
+        std::string detail;
     };
     const Case cases[] = {
-        {"not a database", dir / "notes.lrcat", "Catalogul nu se poate citi: file is not a database"},
-        {"a database without the tables", dir / "other.db", "Catalogul nu se poate citi: no such table: Adobe_images"},
-        {"missing file", dir / "missing.lrcat", "Catalogul nu se poate citi: unable to open database file"},
+        {"not a database", dir / "notes.lrcat", "Catalogul nu se poate citi: fișierul este deteriorat.",
+         "file is not a database"},
+        {"a database without the tables", dir / "other.db",
+         "Catalogul nu se poate citi: nu are forma unui catalog Lightroom Classic.", "no such table: Adobe_images"},
+        {"missing file", dir / "missing.lrcat", "Catalogul nu se poate citi: fișierul sau dosarul nu există.",
+         "unable to open database file"},
     };
     for (const auto& c : cases) {
         for (const bool immutable : {true, false}) {
@@ -219,6 +224,7 @@ TEST(CatalogRead, filesThatAreNotCatalogsFailWithSqlitesMessage) {
             } catch (const CatalogError& e) {
                 EXPECT_EQ(e.kind(), CatalogError::Kind::sqlite) << c.name;
                 EXPECT_EQ(std::string(e.what()), c.message) << c.name << (immutable ? " immutable" : "");
+                EXPECT_EQ(e.detail(), c.detail) << c.name;
             }
         }
     }
@@ -245,7 +251,8 @@ TEST(CatalogRead, immutableReadDoesNotWaitForAWriterAndAPlainReadFailsInsteadOfR
         (void)Catalog::read(file, false);
         FAIL() << "a locked catalog read as if complete";
     } catch (const CatalogError& e) {
-        EXPECT_EQ(std::string(e.what()), "Catalogul nu se poate citi: database is locked");
+        EXPECT_EQ(std::string(e.what()), "Catalogul nu se poate citi: fișierul este folosit de alt program.");
+        EXPECT_EQ(e.cause(), FailureCause::inUse);
     }
     other.exec("rollback");
 }
@@ -326,9 +333,63 @@ TEST(CatalogRead, corruptPageMetHalfwayFailsInsteadOfReturningTheRowsSoFar) {
             (void)Catalog::read(file, immutable);
             ADD_FAILURE() << "a corrupt catalog read as if complete";
         } catch (const CatalogError& e) {
-            EXPECT_EQ(std::string(e.what()), "Catalogul nu se poate citi: database disk image is malformed");
+            EXPECT_EQ(std::string(e.what()), "Catalogul nu se poate citi: fișierul este deteriorat.");
+            EXPECT_EQ(e.detail(), "database disk image is malformed");
         }
     }
+}
+
+// Three hundred edited photos with realistic settings: a change to all of them spills out of a small
+// page cache into the catalog file before it commits.
+std::vector<CatalogPhoto> buildLargeCatalog(const fs::path& file) {
+    {
+        CatalogBuilder b(file);
+        b.begin();
+        for (int i = 0; i < 300; ++i)
+            b.photo({.baseName = "IMG_" + std::to_string(1000 + i),
+                     .settings = testing::realisticDevelopText(static_cast<std::uint64_t>(i + 1), 3000)});
+        b.commit();
+    }
+    return Catalog::read(file, false);
+}
+
+constexpr const char* killedChange =
+    "update Adobe_imageDevelopSettings set text = 's = { Exposure2012 = 4.5, WhiteBalance = \"Custom\" }';";
+
+// A writer killed in the middle of its transaction (ours, or Lightroom Classic crashing) leaves a hot
+// journal beside pages it had already written into the catalog file. A reader sees the catalog as it
+// was last committed, and leaves every file of the user as it found them.
+TEST(CatalogRead, aKilledWritersHotJournalIsReadAsTheCommittedCatalog) {
+    testing::TempDir dir;
+    const auto file = dir / "Lightroom Catalog.lrcat";
+    const auto before = buildLargeCatalog(file);
+    const std::string bytesBefore = testing::readText(file);
+    ASSERT_TRUE(testing::killWriterMidTransaction(file, killedChange));
+    ASSERT_GT(fs::file_size(file.string() + "-journal"), 0u);
+    ASSERT_NE(testing::readText(file), bytesBefore) << "the killed write had spilled into the file";
+
+    const auto files = snapshot(dir.path());
+    expectSamePhotos(Catalog::read(file, true), before);
+    EXPECT_EQ(snapshot(dir.path()), files);
+}
+
+// While Lightroom Classic runs a WAL catalog, its latest commits live in the log until a checkpoint:
+// they are part of the catalog and are read; a killed writer's uncommitted frames are not.
+TEST(CatalogRead, aWalCatalogIsReadWithItsCommittedFramesOnly) {
+    testing::TempDir dir;
+    const auto file = dir / "Live.lrcat";
+    CatalogBuilder b(file, {.wal = true});
+    const auto want = buildMixedCatalog(b);
+    ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u) << "nothing checkpointed yet";
+    {
+        // The catalog file by itself does not hold them.
+        const auto bare = Sqlite::Connection::open(Sqlite::immutableUri(file.string()), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        EXPECT_THROW((void)bare.prepare(Catalog::query()), Sqlite::SqliteError);
+    }
+    ASSERT_TRUE(testing::killWriterMidTransaction(file, killedChange));
+    const auto files = snapshot(dir.path());
+    expectSamePhotos(Catalog::read(file, true), want);
+    EXPECT_EQ(snapshot(dir.path()), files);
 }
 
 TEST(CatalogBuilderFixture, historyStepsEntityCounterAndLockFileLookLikeLightroomsOwn) {

@@ -116,12 +116,24 @@ void hashAppend(Hasher& h, const CatalogStats& v) {
 
 CatalogError CatalogError::checksum(std::string fileName) {
     std::string message = "Copia nu corespunde originalului (SHA-256): " + fileName;
-    return CatalogError(Kind::checksum, std::move(fileName), message);
+    return CatalogError(Kind::checksum, FailureCause::other, std::move(fileName), message);
 }
 
-CatalogError CatalogError::sqlite(std::string message) {
-    std::string text = "Catalogul nu se poate citi: " + message;
-    return CatalogError(Kind::sqlite, std::move(message), text);
+std::string catalogFailureText(std::string_view context, FailureCause cause) {
+    if (cause == FailureCause::other) return std::string(context) + ": nu are forma unui catalog Lightroom Classic.";
+    return withCause(context, cause);
+}
+
+CatalogError CatalogError::sqlite(std::string message, FailureCause cause) {
+    logFailure("catalog: " + message);
+    const std::string text = catalogFailureText("Catalogul nu se poate citi", cause);
+    return CatalogError(Kind::sqlite, cause, std::move(message), text);
+}
+
+CatalogError CatalogError::copy(std::string message, FailureCause cause) {
+    logFailure("catalog copy: " + message);
+    const std::string text = withCause("Copia catalogului nu a putut fi făcută", cause);
+    return CatalogError(Kind::copy, cause, std::move(message), text);
 }
 
 }  // namespace orvane

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/error_text.h"
 #include "core/base/iso_date.h"
 #include "core/base/strict_json.h"
 #include "core/base/uuid.h"
@@ -146,27 +147,40 @@ struct CatalogStats {
 
 void hashAppend(Hasher& h, const CatalogStats& v);
 
-// The failure of catalog reading and importing; what() is the user-facing Romanian message.
+// "<context>: <cause phrase>." for a failure of SQLite on a catalog, where the cause `other` is a file
+// SQLite reads that lacks what a catalog holds (a table, a column).
+std::string catalogFailureText(std::string_view context, FailureCause cause);
+
+// The failure of catalog reading and importing; what() is the user-facing Romanian message, one
+// sentence for the cause, and detail() what the system or SQLite said (for the log).
 class CatalogError : public std::runtime_error {
 public:
-    enum class Kind { checksum, sqlite };
+    enum class Kind { checksum, sqlite, copy };
 
     // The copy of the named source file did not verify.
     static CatalogError checksum(std::string fileName);
-    // SQLite's own message.
-    static CatalogError sqlite(std::string message);
+    // SQLite could not open or read the catalog: "Catalogul nu se poate citi: " and the cause. A cause
+    // of `other` is a file SQLite reads that does not have a catalog's tables.
+    static CatalogError sqlite(std::string message, FailureCause cause = FailureCause::other);
+    // The private copy of the catalog could not be made: "Copia catalogului nu a putut fi făcută: "
+    // and the cause.
+    static CatalogError copy(std::string message, FailureCause cause);
 
     Kind kind() const { return kind_; }
-    // The file name or SQLite message the error carries.
+    FailureCause cause() const { return cause_; }
+    // The file name, or the system's or SQLite's own message the error stands for.
     const std::string& detail() const { return detail_; }
     std::string message() const { return what(); }
 
-    bool operator==(const CatalogError& other) const { return kind_ == other.kind_ && detail_ == other.detail_; }
+    bool operator==(const CatalogError& other) const {
+        return kind_ == other.kind_ && cause_ == other.cause_ && detail_ == other.detail_;
+    }
 
 private:
-    CatalogError(Kind kind, std::string detail, const std::string& message)
-        : std::runtime_error(message), kind_(kind), detail_(std::move(detail)) {}
+    CatalogError(Kind kind, FailureCause cause, std::string detail, const std::string& message)
+        : std::runtime_error(message), kind_(kind), cause_(cause), detail_(std::move(detail)) {}
     Kind kind_;
+    FailureCause cause_;
     std::string detail_;
 };
 

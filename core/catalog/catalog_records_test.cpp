@@ -194,14 +194,21 @@ TEST(CatalogStats, rawMissingIsEditedLessValid) {
     EXPECT_NE(hashOf(s), hashOf(CatalogStats{20, 10, 7, 1}));
 }
 
-TEST(CatalogError, messagesAreTheRomanianPrefixAndThePayload) {
+TEST(CatalogError, messagesAreTheRomanianPrefixAndTheCause) {
     const auto checksum = CatalogError::checksum("Foto.lrcat-wal");
     EXPECT_EQ(std::string(checksum.what()), "Copia nu corespunde originalului (SHA-256): Foto.lrcat-wal");
     EXPECT_EQ(checksum.kind(), CatalogError::Kind::checksum);
     EXPECT_EQ(checksum.detail(), "Foto.lrcat-wal");
-    const auto sqlite = CatalogError::sqlite("file is not a database");
-    EXPECT_EQ(sqlite.message(), "Catalogul nu se poate citi: file is not a database");
+    // SQLite's English goes to the detail only.
+    const auto sqlite = CatalogError::sqlite("file is not a database", FailureCause::damaged);
+    EXPECT_EQ(sqlite.message(), "Catalogul nu se poate citi: fișierul este deteriorat.");
     EXPECT_EQ(sqlite.kind(), CatalogError::Kind::sqlite);
+    EXPECT_EQ(sqlite.detail(), "file is not a database");
+    EXPECT_EQ(CatalogError::sqlite("no such table: Adobe_images").message(),
+              "Catalogul nu se poate citi: nu are forma unui catalog Lightroom Classic.");
+    const auto copy = CatalogError::copy("filesystem error: cannot copy file: No space left on device", FailureCause::diskFull);
+    EXPECT_EQ(copy.message(), "Copia catalogului nu a putut fi făcută: nu mai este loc pe disc.");
+    EXPECT_EQ(copy.kind(), CatalogError::Kind::copy);
 }
 
 }  // namespace

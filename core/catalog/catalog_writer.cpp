@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "core/base/uuid.h"
+#include "core/catalog/catalog_records.h"
 #include "core/catalog/before_settings.h"
 #include "core/catalog/catalog_backups.h"
 #include "core/store/store.h"
@@ -17,16 +18,35 @@ namespace fs = std::filesystem;
 
 WriteError WriteError::notWritable(std::string message) {
     const std::string text = "Catalogul nu se poate scrie: " + message;
-    return WriteError(Kind::notWritable, std::move(message), text);
+    return WriteError(Kind::notWritable, FailureCause::other, std::move(message), text);
 }
 
-WriteError WriteError::integrity(std::string message) {
-    const std::string text = "Verificarea catalogului a eșuat: " + message;
-    return WriteError(Kind::integrity, std::move(message), text);
+WriteError WriteError::notWritable(std::string message, FailureCause cause) {
+    logFailure("catalog write: " + message);
+    const std::string text = catalogFailureText("Catalogul nu se poate scrie", cause);
+    return WriteError(Kind::notWritable, cause, std::move(message), text);
+}
+
+WriteError WriteError::integrity(std::string message, FailureCause cause) {
+    logFailure("catalog integrity check: " + message);
+    const std::string text = withCause("Verificarea catalogului a eșuat", cause);
+    return WriteError(Kind::integrity, cause, std::move(message), text);
 }
 
 WriteError WriteError::lightroomOpen() {
-    return WriteError(Kind::lightroomOpen, {}, "Închide Lightroom Classic înainte de a scrie în catalog.");
+    return WriteError(Kind::lightroomOpen, FailureCause::inUse, {},
+                      "Închide Lightroom Classic înainte de a scrie în catalog.");
+}
+
+WriteError WriteError::backup(std::string message, FailureCause cause) {
+    logFailure("catalog backup: " + message);
+    const std::string text = withCause("Copia de siguranță a catalogului nu a putut fi făcută", cause);
+    return WriteError(Kind::backup, cause, std::move(message), text);
+}
+
+WriteError WriteError::fromSqlite(const Sqlite::SqliteError& error) {
+    const std::string message = error.what();
+    return notWritable(message.empty() ? "?" : message, error.cause());
 }
 
 // ---- basics ----
@@ -63,12 +83,7 @@ bool isUsableSource(const fs::path& catalog) {
 }
 
 void exec(const Sqlite::Connection& db, const std::string& sql) {
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db.handle(), sql.c_str(), nullptr, nullptr, &error);
-    if (rc == SQLITE_OK) return;
-    std::string message = error && *error ? error : "?";
-    sqlite3_free(error);
-    throw WriteError::notWritable(std::move(message));
+    writing([&] { db.exec(sql); });
 }
 
 std::optional<std::string> scalar(const Sqlite::Connection& db, const std::string& sql) {
@@ -94,16 +109,17 @@ std::string newDigest() {
 }
 
 void checkIntegrity(const Sqlite::Connection& db) {
-    sqlite3_stmt* stmt = nullptr;
-    std::optional<std::string> answer;
-    if (sqlite3_prepare_v2(db.handle(), "pragma integrity_check", -1, &stmt, nullptr) == SQLITE_OK && stmt &&
-        sqlite3_step(stmt) == SQLITE_ROW) {
-        if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) answer = text;
+    std::string answer;
+    try {
+        answer = Sqlite::integrityCheck(db);
+    } catch (const Sqlite::SqliteError& e) {
+        // No answer: a lock held by another program is no sign of damage.
+        const std::string message = e.what();
+        if (e.cause() == FailureCause::inUse) throw WriteError::notWritable(message, FailureCause::inUse);
+        throw WriteError::integrity(message.empty() ? "?" : message,
+                                    e.cause() == FailureCause::other ? FailureCause::damaged : e.cause());
     }
-    // An absent answer is no pass: it is what a busy, damaged or foreign file gives.
-    const std::string message = answer ? *answer : (sqlite3_errmsg(db.handle()) ? sqlite3_errmsg(db.handle()) : "?");
-    sqlite3_finalize(stmt);
-    if (answer != "ok") throw WriteError::integrity(message.empty() ? "?" : message);
+    if (answer != "ok") throw WriteError::integrity(answer);
 }
 
 namespace {
@@ -190,17 +206,17 @@ Outcome apply(const std::vector<Edit>& edits, const fs::path& catalog, std::chro
     Outcome outcome;
 
     Sqlite::Connection db;
-    try {
-        db = Sqlite::Connection::open(catalog.string(), SQLITE_OPEN_READWRITE);
-    } catch (const Sqlite::SqliteError& e) {
-        throw WriteError::notWritable(e.what());
-    }
+    db = writing([&] { return Sqlite::Connection::open(catalog.string(), SQLITE_OPEN_READWRITE); });
     // The first read rolls back a hot journal that a killed writer left.
     checkIntegrity(db);
     exec(db, "begin immediate");
     try {
         // Under the write lock: the backup is exactly the catalog this transaction starts from.
-        outcome.backup = makeBackup(catalog, now);
+        try {
+            outcome.backup = makeBackup(catalog, now);
+        } catch (const std::system_error& e) {
+            throw WriteError::backup(e.what(), causeOfErrno(e.code().value()));
+        }
         writeEdits(db, edits, flagged, progress, maskCorrections, outcome);
         exec(db, "commit");
     } catch (...) {
@@ -212,7 +228,7 @@ Outcome apply(const std::vector<Edit>& edits, const fs::path& catalog, std::chro
         throw;
     }
     checkIntegrity(db);
-    compressBackupInBackground(outcome.backup, catalog.stem().string());
+    compressBackupInBackground(outcome.backup, backupSeries(catalog));
     return outcome;
 }
 

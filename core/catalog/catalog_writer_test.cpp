@@ -175,7 +175,7 @@ TEST_F(CatalogWriterTest, writesSixtyPhotosAndNothingElse) {
                                [&](const std::string& m, double f) { reports.emplace_back(m, f); });
     EXPECT_EQ(outcome.written, 57);
     EXPECT_EQ(outcome.notFound, 3);
-    EXPECT_EQ(outcome.backup, backupDirectory() / ("Nunta-" + backupStamp(now) + ".lrcat"));
+    EXPECT_EQ(outcome.backup, backupDirectory() / (backupSeries(file) + "-" + backupStamp(now) + ".lrcat"));
     const std::vector<std::pair<std::string, double>> expected = {
         {"Se face copia de siguranță a catalogului…", 0.35},
         {"Se scriu fotografiile în catalog…", 0.45},
@@ -280,7 +280,7 @@ TEST_F(CatalogWriterTest, aLockOrDamageStopsTheWriteAndATakenBackupNameDoesNot) 
     // A second write within the same second takes the next second's backup name.
     const auto second = apply(edits, file, now, true, {});
     EXPECT_EQ(second.written, 1);
-    EXPECT_EQ(second.backup, backupDirectory() / ("Foto-" + backupStamp(now + std::chrono::seconds(1)) + ".lrcat"));
+    EXPECT_EQ(second.backup, backupDirectory() / (backupSeries(file) + "-" + backupStamp(now + std::chrono::seconds(1)) + ".lrcat"));
     fs::remove(file.string() + ".lock");
     drainBackups();
 
@@ -306,6 +306,7 @@ TEST_F(CatalogWriterTest, aLockOrDamageStopsTheWriteAndATakenBackupNameDoesNot) 
     } catch (const WriteError& e) {
         EXPECT_EQ(e.kind(), WriteError::Kind::integrity);
         EXPECT_EQ(e.detail(), "file is not a database");
+        EXPECT_EQ(e.errorDescription(), "Verificarea catalogului a eșuat: fișierul este deteriorat.");
     }
     EXPECT_EQ(testing::readText(foreign), std::string(8192, 'x'));
 }
@@ -324,21 +325,17 @@ TEST_F(CatalogWriterTest, anEmptyBatchStillBacksUpAndChecks) {
     EXPECT_TRUE(fs::exists(backupDirectory() / (outcome.backup.stem().string() + ".zip")));
 }
 
+// Another program holding the catalog is no damage: the user reads that it is in use.
 TEST_F(CatalogWriterTest, aBusyCatalogIsNotWritten) {
     testing::TempDir dir;
     const auto file = dir / "Foto.lrcat";
     const auto paths = build(file, 2);
     const auto oldTexts = texts(file);
     const std::vector<Edit> edits = {{paths[0], attributesFor(0), {}, std::nullopt}};
-    struct Case {
-        const char* lock;
-        WriteError::Kind kind;
-    };
     // Another writer: the transaction cannot start (no busy timeout). A lock that also stops readers
-    // leaves the integrity check without an answer, which is no pass.
+    // (a rollback-journal catalog being written) leaves the integrity check without an answer.
     auto when = Clock::now();
-    for (const auto& [lock, kind] : {Case{"begin immediate", WriteError::Kind::notWritable},
-                                     Case{"begin exclusive", WriteError::Kind::integrity}}) {
+    for (const char* lock : {"begin immediate", "begin exclusive"}) {
         when += std::chrono::seconds(5);  // a fresh backup name each time
         SCOPED_TRACE(lock);
         const auto other = Sqlite::Connection::open(file.string(), SQLITE_OPEN_READWRITE);
@@ -347,7 +344,9 @@ TEST_F(CatalogWriterTest, aBusyCatalogIsNotWritten) {
             apply(edits, file, when, false, {});
             FAIL() << "no error";
         } catch (const WriteError& e) {
-            EXPECT_EQ(e.kind(), kind);
+            EXPECT_EQ(e.kind(), WriteError::Kind::notWritable);
+            EXPECT_EQ(e.cause(), FailureCause::inUse);
+            EXPECT_EQ(e.errorDescription(), "Catalogul nu se poate scrie: fișierul este folosit de alt program.");
             EXPECT_EQ(e.detail(), "database is locked");
         }
         other.exec("rollback");
@@ -513,6 +512,25 @@ TEST_F(CatalogWriterTest, aCopyKilledHalfwayIsNeverABackup) {
 
 namespace orvane::CatalogWriter {
 namespace {
+
+// Two catalogs of the same file name in different folders (Lightroom's default name is everyone's):
+// writing one three times keeps the other's only backup.
+TEST_F(CatalogWriterTest, sameNamedCatalogsKeepTheirOwnBackups) {
+    testing::TempDir dir;
+    const auto first = dir / "2023" / "Lightroom Catalog.lrcat";
+    const auto second = dir / "2024" / "Lightroom Catalog.lrcat";
+    for (const auto& file : {first, second}) {
+        fs::create_directories(file.parent_path());
+        build(file, 2);
+    }
+    const auto when = Clock::now();
+    const auto mine = apply({}, first, when, false, {}).backup;
+    drainBackups();
+    for (int i = 1; i <= 3; ++i) (void)apply({}, second, when + std::chrono::hours(i), false, {});
+    drainBackups();
+    EXPECT_TRUE(fs::exists(backupDirectory() / (mine.stem().string() + ".zip")));
+    EXPECT_EQ(backupCount(), 4u);
+}
 
 TEST_F(CatalogWriterTest, virtualCopiesAndPhotosWithoutTextAreNotFound) {
     testing::TempDir dir;

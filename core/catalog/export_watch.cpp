@@ -1,5 +1,8 @@
 #include "core/catalog/export_watch.h"
 
+#include <optional>
+
+#include "core/catalog/catalog_snapshot.h"
 #include "core/catalog/sqlite.h"
 
 namespace orvane::ExportWatch {
@@ -23,15 +26,15 @@ std::optional<std::set<std::string>> exportedPaths(const std::filesystem::path& 
     const bool locked = std::filesystem::exists(catalog.string() + ".lock", ec);
     try {
         // While the editor has the catalog open its pages change under us: read through SQLite's
-        // locking then, and as an unchanging file otherwise.
-        Sqlite::Connection db;
+        // locking then, and at its committed state otherwise.
+        std::optional<Catalog::Snapshot> snapshot;
+        Sqlite::Connection own;
         if (locked) {
-            db = Sqlite::Connection::open(catalog.string(), SQLITE_OPEN_READONLY);
+            own = Sqlite::Connection::open(catalog.string(), SQLITE_OPEN_READONLY);
         } else {
-            std::filesystem::path absolute = std::filesystem::absolute(catalog, ec);
-            if (ec) absolute = catalog;
-            db = Sqlite::Connection::open(Sqlite::immutableUri(absolute.string()), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+            snapshot.emplace(catalog);
         }
+        const Sqlite::Connection& db = snapshot ? snapshot->db() : own;
         db.busyTimeout(kBusyTimeoutMs);
         auto statement = db.prepare(kQuery);
         std::set<std::string> out;

@@ -1,5 +1,6 @@
 #include "core/catalog/sqlite.h"
 
+#include <cerrno>
 #include <climits>
 #include <utility>
 
@@ -12,13 +13,41 @@ std::string messageOf(sqlite3* db, int rc) {
     return sqlite3_errstr(rc);
 }
 
+// The error of the connection's last call, with the system's errno behind it.
+SqliteError errorOf(sqlite3* db, int rc) {
+    return SqliteError(db ? sqlite3_extended_errcode(db) : rc, messageOf(db, rc), db ? sqlite3_system_errno(db) : 0);
+}
+
 }  // namespace
+
+FailureCause SqliteError::causeOf(int code, int systemErrno) {
+    switch (code & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return FailureCause::inUse;
+        case SQLITE_FULL: return FailureCause::diskFull;
+        case SQLITE_TOOBIG: return FailureCause::tooLarge;
+        case SQLITE_PERM:
+        case SQLITE_AUTH: return FailureCause::noPermission;
+        case SQLITE_READONLY: return systemErrno == EROFS ? FailureCause::readOnlyDisk : FailureCause::noPermission;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT: return FailureCause::damaged;
+        case SQLITE_NOMEM: return FailureCause::outOfMemory;
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN: {
+            if (systemErrno != 0 && causeOfErrno(systemErrno) != FailureCause::other) return causeOfErrno(systemErrno);
+            if ((code & 0xFF) == SQLITE_CANTOPEN) return FailureCause::missing;
+            return FailureCause::ioError;
+        }
+        default: return FailureCause::other;
+    }
+}
 
 Connection Connection::open(const std::string& name, int flags) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        SqliteError error(db ? sqlite3_extended_errcode(db) : rc, messageOf(db, rc));
+        SqliteError error = errorOf(db, rc);
         sqlite3_close(db);
         throw error;
     }
@@ -44,7 +73,7 @@ Statement Connection::prepare(std::string_view sql) const {
     const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        throw SqliteError(sqlite3_extended_errcode(db_), messageOf(db_, rc));
+        throw errorOf(db_, rc);
     }
     if (!stmt) throw SqliteError(SQLITE_MISUSE, "empty statement");
     return Statement(stmt, db_);
@@ -56,7 +85,7 @@ void Connection::exec(const std::string& sql) const {
     if (rc != SQLITE_OK) {
         std::string message = error ? error : messageOf(db_, rc);
         sqlite3_free(error);
-        throw SqliteError(sqlite3_extended_errcode(db_), message);
+        throw SqliteError(sqlite3_extended_errcode(db_), message, sqlite3_system_errno(db_));
     }
 }
 
@@ -76,7 +105,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
 void Statement::check(int rc) const {
-    if (rc != SQLITE_OK) throw SqliteError(sqlite3_extended_errcode(db_), messageOf(db_, rc));
+    if (rc != SQLITE_OK) throw errorOf(db_, rc);
 }
 
 Statement& Statement::bind(int index, std::int64_t value) {
@@ -112,7 +141,7 @@ Step Statement::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return Step::row;
     if (rc == SQLITE_DONE) return Step::done;
-    throw SqliteError(sqlite3_extended_errcode(db_), messageOf(db_, rc));
+    throw errorOf(db_, rc);
 }
 
 void Statement::run() {
@@ -154,6 +183,14 @@ std::optional<std::string_view> Statement::blob(int column) const {
 std::int64_t Statement::int64(int column) const { return sqlite3_column_int64(stmt_, column); }
 
 double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }
+
+std::string integrityCheck(const Connection& db) {
+    auto check = db.prepare("pragma integrity_check");
+    if (check.step() != Step::row) throw SqliteError(SQLITE_CORRUPT, "integrity_check gave no answer");
+    const auto answer = check.text(0);
+    if (!answer) throw SqliteError(SQLITE_CORRUPT, "integrity_check gave no answer");
+    return std::string(*answer);
+}
 
 std::string fileUrl(const std::string& absolutePath) {
     // Unreserved characters, the path separator and the sub-delimiters a file URL keeps as they are;

@@ -10,17 +10,30 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/error_text.h"
+
 namespace orvane::Sqlite {
 
 class SqliteError : public std::runtime_error {
 public:
-    SqliteError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+    // `systemErrno` is the system's error behind an I/O failure (sqlite3_system_errno), 0 when none.
+    SqliteError(int code, const std::string& message, int systemErrno = 0)
+        : std::runtime_error(message), code_(code), systemErrno_(systemErrno) {}
     // The primary result code (SQLITE_BUSY, SQLITE_CORRUPT, …).
     int code() const { return code_ & 0xFF; }
     int extendedCode() const { return code_; }
+    int systemErrno() const { return systemErrno_; }
+    // What the failure comes down to, for the user's sentence.
+    FailureCause cause() const { return causeOf(code_, systemErrno_); }
+
+    // The cause of an SQLite result code: a busy or locked database is in use by another program, a
+    // full one lacks space, a corrupt one or not a database is damaged; an I/O failure or a failed
+    // open is what the system's errno says, when it says something.
+    static FailureCause causeOf(int code, int systemErrno);
 
 private:
     int code_;
+    int systemErrno_;
 };
 
 // What one call of sqlite3_step gave when it did not fail.
@@ -99,6 +112,10 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     sqlite3* db_ = nullptr;
 };
+
+// The first row of "pragma integrity_check": "ok" for a whole database, else the first problem found.
+// Throws SqliteError when the check gives no answer (a busy or damaged file, not a database).
+std::string integrityCheck(const Connection& db);
 
 // "file:///…?immutable=1" for an absolute path: the path percent-encoded as a file URL, so spaces,
 // "?", "#" and "%" in folder names reach SQLite unchanged.

@@ -26,6 +26,39 @@ TEST(SqliteFileUrl, percentEncodesWhatAUrlPathCannotHold) {
     EXPECT_EQ(immutableUri("/a b/c.lrcat"), "file:///a%20b/c.lrcat?immutable=1");
 }
 
+// SQLite's result codes come down to the causes the user reads: a lock is another program's, not
+// damage; where SQLite only says "I/O error" or "cannot open", the system's errno tells more.
+TEST(SqliteError, resultCodesComeDownToTheirCause) {
+    struct Case {
+        int code;
+        int systemErrno;
+        FailureCause cause;
+    };
+    const Case cases[] = {
+        {SQLITE_BUSY, 0, FailureCause::inUse},
+        {SQLITE_LOCKED, 0, FailureCause::inUse},
+        {SQLITE_BUSY_SNAPSHOT, 0, FailureCause::inUse},
+        {SQLITE_FULL, 0, FailureCause::diskFull},
+        {SQLITE_TOOBIG, 0, FailureCause::tooLarge},
+        {SQLITE_PERM, 0, FailureCause::noPermission},
+        {SQLITE_READONLY, 0, FailureCause::noPermission},
+        {SQLITE_READONLY, EROFS, FailureCause::readOnlyDisk},
+        {SQLITE_CORRUPT, 0, FailureCause::damaged},
+        {SQLITE_NOTADB, 0, FailureCause::damaged},
+        {SQLITE_IOERR_READ, 0, FailureCause::ioError},
+        {SQLITE_IOERR_WRITE, ENOSPC, FailureCause::diskFull},
+        {SQLITE_IOERR_WRITE, EFBIG, FailureCause::tooLarge},
+        {SQLITE_CANTOPEN, 0, FailureCause::missing},
+        {SQLITE_CANTOPEN, EACCES, FailureCause::noPermission},
+        {SQLITE_NOMEM, 0, FailureCause::outOfMemory},
+        {SQLITE_ERROR, 0, FailureCause::other},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SqliteError::causeOf(c.code, c.systemErrno), c.cause) << c.code << " " << c.systemErrno;
+        EXPECT_EQ(SqliteError(c.code, "x", c.systemErrno).cause(), c.cause) << c.code;
+    }
+}
+
 TEST(SqliteStatement, bindsParametersAndStepsToDone) {
     testing::TempDir dir;
     const auto db = Connection::open((dir / "x.db").string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

@@ -303,7 +303,8 @@ constexpr const char* kImageBeyondFile = "DNG deteriorat: datele imaginii declar
 // How many directories and sub-directories the check visits at most; real files have a handful.
 constexpr int kMaxDirectories = 64;
 
-[[noreturn]] void refuse(const char* why) { throw RawError(-2, why); }
+// Every refusal here is a file cut short or damaged: the user reads that sentence, the reason goes to the log.
+[[noreturn]] void refuse(const char* why) { throw RawError(-2, why, RawError::Cause::damaged); }
 
 std::uint32_t bigEndian32(const std::uint8_t* b) {
     return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | std::uint32_t(b[3]);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/photo/dng_header.h"
+#include "core/photo/embedded_preview.h"
 #include "core/photo/raw_image.h"
 #include "core/photo/smart_preview.h"
 #include "testing/dng_writer.h"
@@ -213,6 +214,40 @@ TEST(DngBlocks, refusesCountsAndSizesBeyondTheFileBeforeDecoding) {
             } catch (const RawError& e) {
                 EXPECT_EQ(e.code(), -2) << c.name;
                 EXPECT_EQ(e.message(), c.error) << c.name;
+                // The user reads that the file is damaged, not that decoding failed for no reason.
+                EXPECT_EQ(e.cause(), RawError::Cause::damaged) << c.name;
+                EXPECT_STREQ(e.what(), RawError::sentence(RawError::Cause::damaged)) << c.name;
+            }
+        }
+    }
+}
+
+// A raw DNG cut short (a copy that stopped, a card that lost the end of the file) is damaged on every
+// road that reads it: whether the cut took the image data that the header points to, or the header.
+TEST(DngBlocks, aCutShortRawDngIsDamagedOnEveryRoad) {
+    TempDir dir;
+    testing::DngSpec spec;
+    spec.preview = testing::DngPreview{};
+    const auto whole = testing::dngBytes(spec);
+    auto dataGone = whole;
+    set32(dataGone, entryOf(dataGone, 273) + 8, std::uint32_t(dataGone.size() + 4096));  // the strip lay past the cut
+    const std::vector<std::uint8_t> headerGone(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2));
+    const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> files = {{"data cut off", dataGone},
+                                                                                   {"header cut off", headerGone}};
+    for (const auto& [name, bytes] : files) {
+        const auto file = dir / "cut.dng";
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::vector<std::pair<const char*, std::function<void()>>> roads = {{"raw", [&] { loadRaw(file, false); }},
+                                                                            {"as shot", [&] { readAsShot(file); }}};
+        if (bytes.size() < whole.size()) roads.emplace_back("embedded preview", [&] { EmbeddedPreview::load(file, 512); });
+        for (const auto& [road, read] : roads) {
+            try {
+                read();
+                ADD_FAILURE() << name << ", " << road << ": read";
+            } catch (const RawError& e) {
+                EXPECT_EQ(e.cause(), RawError::Cause::damaged) << name << ", " << road << ": " << e.details();
+                EXPECT_STREQ(e.what(), RawError::sentence(RawError::Cause::damaged)) << name << ", " << road;
             }
         }
     }

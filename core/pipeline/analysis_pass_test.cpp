@@ -7,9 +7,13 @@
 
 #include "core/pipeline/job.h"
 #include "core/pipeline/photo_pipeline.h"
+#include "core/store/store.h"
+#include "core/style/model_vault.h"
+#include "core/vision/person_segmentation.h"
 #include "core/vision/subject_detector.h"
 #include "testing/concurrency.h"
 #include "testing/job_fixtures.h"
+#include "testing/photo_dng.h"
 #include "testing/temp_dir.h"
 
 using namespace orvane;
@@ -113,6 +117,44 @@ TEST(AnalysisPass, selectsDonePhotosAndSkipsCurrentLayoutsOnlyForAStampedLayoutP
         for (int i : c.selected) expected.push_back(p.photos[i].path);
         EXPECT_EQ(rec.files, expected);  // one worker: photo order
     }
+}
+
+// A project stored before photos without people kept a layout: its people-less photo has none though
+// the layout pass is stamped. It reads as not analysed, the pre-analysis pass looks at it once with
+// the real analyses, and then nothing is left to do: a second pass selects no photo.
+TEST(AnalysisPass, aPhotoWithoutPeopleFromAnOlderProjectIsAnalysedOnceAndThenNotAgain) {
+    if (!PersonSegmentation(ModelVault::resourceDirectory() / PersonSegmentation::modelFileName).loaded())
+        GTEST_SKIP() << "the person-segmentation network is not built (run scripts/setup.sh, then build)";
+    TempDir dir;
+    const auto file = dir / "IMG_1.dng";
+    writeDng(file, photoDng(sceneWithoutPeople(600, 400), 1200, 800));
+    const std::string older = R"({"folder":")" + dir.path().string() +
+                              R"(","id":"11111111-2222-4333-8444-555555555555","layoutAnalyzedAt":"2026-06-01T09:00:00Z",)"
+                              R"("name":"n","photos":[{"aspect":1.5,"exposure":0.5,"path":")" + file.string() +
+                              R"(","status":"done","temperature":5200}],)"
+                              R"("profileID":"AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE","smartReframe":true})";
+    const Project read = json::decode<Project>(json::parse(older));
+    ASSERT_TRUE(read.needsLayoutAnalysis()) << "no layout: not analysed";
+
+    Pass pass;
+    auto job = pass.job(read);
+    const AnalysisRequest needed = request({"layout"});
+    Recorder rec;
+    pass.run(*job, needed, 1, rec.analyze([&](const std::filesystem::path& f) { return analyzePhoto(f, needed); }));
+    ASSERT_EQ(rec.files.size(), 1u);
+    const PhotoItem& photo = job->project().photos.front();
+    ASSERT_TRUE(photo.layout) << "analysed and found empty";
+    EXPECT_TRUE(photo.layout->isCurrent());
+    EXPECT_TRUE(photo.layout->people.empty());
+    EXPECT_FALSE(job->project().needsLayoutAnalysis());
+
+    // Saved and read back as any project is; a second pass has no photo to look at.
+    const Project again = json::decode<Project>(json::parse(Store::encode(job->project())));
+    EXPECT_EQ(again.photos.front().layout, photo.layout);
+    EXPECT_FALSE(again.needsLayoutAnalysis());
+    auto second = pass.job(again);
+    pass.run(*second, needed, 1, rec.analyze([&](const std::filesystem::path& f) { return analyzePhoto(f, needed); }));
+    EXPECT_EQ(rec.files.size(), 1u) << "nothing analysed twice";
 }
 
 TEST(AnalysisPass, analysesTheSmartPreviewWhenTheRawFileIsGone) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 
 #include "core/photo/as_shot_wb.h"
@@ -10,12 +11,16 @@
 #include "core/store/store.h"
 #include "core/style/model.h"
 #include "core/style/model_training.h"
+#include "core/style/model_vault.h"
+#include "core/vision/person_segmentation.h"
+#include "core/vision/straighten_scenes.h"
 #include "core/xmp/develop_preset.h"
 #include "core/xmp/exporter.h"
 #include "testing/debian_raw.h"
 #include "testing/dng_writer.h"
 #include "testing/job_fixtures.h"
 #include "testing/model_fixtures.h"
+#include "testing/photo_dng.h"
 #include "testing/temp_dir.h"
 #include "tools/base_model_scenes.h"
 
@@ -32,8 +37,11 @@ struct PipelineRun {
     std::shared_ptr<ManualExecutor> main = std::make_shared<ManualExecutor>();
     std::shared_ptr<Job> job;
 
-    PipelineRun(const fs::path& shoot, const fs::path& profileDir, int workers, bool persist)
+    // `options` sets the project's editing options before the job takes it.
+    PipelineRun(const fs::path& shoot, const fs::path& profileDir, int workers, bool persist,
+                const std::function<void(Project&)>& options = {})
         : project(Project::create("Nuntă", shoot, profile)) {
+        if (options) options(project);
         job = Job::make(main, project, workers, persist, [this, profileDir](const fs::path& file, const AnalysisRequest& a) {
             return processPhoto(file, *cache.predictor(profile, profileDir), a, false, false);
         });
@@ -137,7 +145,6 @@ TEST(JobWithPipeline, aPhotoWithoutAsShotWhiteBalanceFailsAtProcessingAndTheExpo
     }
 }
 
-#ifdef ORVANE_BUILD_RESOURCES_DIR
 // The number a sidecar gives a develop setting, as in crs:Temperature="5600"; absent without it.
 std::optional<double> sidecarValue(const fs::path& sidecar, const std::string& key) {
     const std::string text = orvane::testing::readText(sidecar);
@@ -146,6 +153,60 @@ std::optional<double> sidecarValue(const fs::path& sidecar, const std::string& k
     if (at == std::string::npos) return std::nullopt;
     return std::stod(text.substr(at + attribute.size()));
 }
+
+// A photo without people, with smart reframing on: the person search finds nobody, the photo counts
+// as analysed, and its sidecar gets the ratio crop and the straighten angle it gets without smart
+// reframing.
+TEST(JobWithPipeline, aPhotoWithoutPeopleKeepsItsRatioCropAndStraightenWithSmartReframing) {
+    if (!PersonSegmentation(ModelVault::resourceDirectory() / PersonSegmentation::modelFileName).loaded())
+        GTEST_SKIP() << "the person-segmentation network is not built (run scripts/setup.sh, then build)";
+    orvane::testing::TempDir shoot, profileDir, out;
+    // A facade turned 2 degrees counter-clockwise on screen: levelled by -2.
+    const auto gray = scenes::draw(scenes::building(300, 200), 300, 200, 2);
+    orvane::testing::writePhotoDng(shoot / "IMG_1.dng", scenes::bgrOf(gray, 300, 200), 8);
+    Model::build(orvane::testing::syntheticSamples(60, 3), profileDir.path(), {});
+    const CropSettings fiveByFour{CropSettings::Mode::ratio, "5:4", 3, 2};
+    PipelineRun run(shoot.path(), profileDir.path(), 1, false, [&](Project& p) {
+        p.smartReframe = true;
+        p.straightenRequested = true;
+        p.crop = fiveByFour;
+    });
+    ASSERT_TRUE(run.toTheEnd());
+    const Project& processed = run.job->project();
+    const PhotoItem& photo = processed.photos.front();
+    ASSERT_EQ(photo.status, PhotoItem::Status::done);
+    ASSERT_TRUE(photo.layout) << "looked at and found empty: a layout that says so";
+    EXPECT_TRUE(photo.layout->isCurrent());
+    EXPECT_TRUE(photo.layout->people.empty());
+    EXPECT_FALSE(processed.needsLayoutAnalysis());
+    ASSERT_TRUE(photo.straighten);
+    EXPECT_NEAR(photo.straighten->angle, -2, 0.15);
+
+    const auto preset = DevelopPreset::parse(DevelopPreset::neutralXMP(), "Neutru.xmp");
+    ASSERT_EQ(Exporter::write(processed, preset, out.path()).written, 1);
+    const fs::path sidecar = out / "IMG_1.xmp";
+    const auto angle = sidecarValue(sidecar, "CropAngle");
+    ASSERT_TRUE(angle) << orvane::testing::readText(sidecar);
+    EXPECT_NEAR(*angle, photo.straighten->angle, 0.005);
+    // The same crop as without smart reframing: 5:4 of the 3:2 frame.
+    Project plain = processed;
+    plain.smartReframe = false;
+    const auto expected = cropAttributes(photo, plain, shoot / "IMG_1.dng", preset, false);
+    std::size_t compared = 0;
+    for (const auto& [key, value] : expected) {
+        if (key.rfind("Crop", 0) != 0) continue;
+        const auto written = sidecarValue(sidecar, key);
+        ASSERT_TRUE(written) << key;
+        EXPECT_NEAR(*written, std::stod(value), 1e-6) << key;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 5u);
+    const double width = *sidecarValue(sidecar, "CropRight") - *sidecarValue(sidecar, "CropLeft");
+    const double height = *sidecarValue(sidecar, "CropBottom") - *sidecarValue(sidecar, "CropTop");
+    EXPECT_NEAR(1.5 * width / height, 1.25, 0.01);
+}
+
+#ifdef ORVANE_BUILD_RESOURCES_DIR
 
 // The instant road on cameras the base models never saw: an instant profile over raw files of the
 // held-out cameras at as-shot temperatures across the range, and the real camera file Debian ships

@@ -116,7 +116,9 @@ PhotoResult processPhoto(const std::filesystem::path& file, const Predictor& pre
         image = *embedded;
         asShot = embedded->asShot;
     } else {
-        const bool fullLuma = analysis.teeth || analysis.skin || (usesFaces && !embedded);
+        // The face search reads the finer luma plane whenever it runs, so that it finds the same faces
+        // whichever analyses are asked for.
+        const bool fullLuma = analysis.searchesFaces() || (usesFaces && !embedded);
         image = decoders.loadRaw(file, fullLuma);
         rawDecoded = true;
         asShot = image.asShot;
@@ -164,7 +166,7 @@ std::optional<PhotoAnalysis> analyzePhoto(const std::filesystem::path& file, con
                                           const PhotoDecoders& decoders, const PhotoAnalyzers& analyzers) {
     RawImage image;
     try {
-        image = decoders.loadRaw(file, analysis.teeth || analysis.skin);
+        image = decoders.loadRaw(file, analysis.searchesFaces());
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -94,7 +94,7 @@ TEST(PhotoPipeline, decodesTheRightImageForEachMode) {
     PredictorFixture models;
     ASSERT_TRUE(models.faces->usesFaces());
     ASSERT_FALSE(models.noFaces->usesFaces());
-    const AnalysisRequest none{}, straighten{.straighten = true}, teeth{.teeth = true};
+    const AnalysisRequest none{}, straighten{.straighten = true}, teeth{.teeth = true}, layout{.layout = true};
     struct Case {
         const char* name;
         bool preview, fast, hasEmbedded;
@@ -116,6 +116,9 @@ TEST(PhotoPipeline, decodesTheRightImageForEachMode) {
         {"raw", false, false, true, none, false, 0, 0, 1, false, 40.0 / 60, 5200},
         {"rawFaces", false, false, true, none, true, 0, 0, 1, true, 40.0 / 60, 5200},
         {"rawTeeth", false, false, true, teeth, false, 0, 0, 1, true, 40.0 / 60, 5200},
+        // The people analyses search faces too, on the same planes as the teeth and skin.
+        {"rawLayout", false, false, true, layout, false, 0, 0, 1, true, 40.0 / 60, 5200},
+        {"fastEmbeddedLayout", false, true, true, layout, false, 1, 0, 1, true, 40.0 / 60, 5200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

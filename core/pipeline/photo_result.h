@@ -20,6 +20,8 @@ struct AnalysisRequest {
     bool subject = false;
 
     bool any() const { return straighten || feet || teeth || layout || skin || subject; }
+    // Every analysis but the straighten starts from the photo's faces.
+    bool searchesFaces() const { return feet || teeth || layout || skin || subject; }
     bool operator==(const AnalysisRequest&) const = default;
 };
 

@@ -122,7 +122,6 @@ bool write(const cv::Mat& image, const fs::path& to) {
     std::vector<uchar> bytes;
     try {
         if (image.empty() || !cv::imencode(".jpg", image, bytes, {cv::IMWRITE_JPEG_QUALITY, 85})) return false;
-        fs::create_directories(to.parent_path());
         // Atomic: an interrupted write never leaves a broken cover that would be shown forever.
         writeFileAtomically(to, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     } catch (const std::exception&) {
@@ -138,9 +137,8 @@ std::optional<fs::path> ensure(const Project& project, const FaceQualityDetector
     const fs::path marker = project.dir() / kNoCoverFile;
     if (present(marker)) return std::nullopt;
     if (auto image = best(project, faces); image && write(*image, cover)) return cover;
-    // Failing to leave the marker only means the search runs again next time.
-    std::error_code ec;
-    fs::create_directories(marker.parent_path(), ec);
+    // Failing to leave the marker only means the search runs again next time. Neither file makes the
+    // project's folder: a project deleted while its cover was searched for stays deleted.
     std::ofstream(marker, std::ios::binary | std::ios::trunc);
     return std::nullopt;
 }

@@ -20,7 +20,8 @@ inline constexpr const char* kNoCoverFile = "cover-2.none";
 std::filesystem::path url(const Project& project);
 
 // The cover, made now when there is none yet; nothing when the project has no photos, the marker
-// exists, or no photo qualifies (the marker is then written).
+// exists, or no photo qualifies (the marker is then written). Both are written only into the
+// project's existing folder: a project whose folder is gone gets neither.
 std::optional<std::filesystem::path> ensure(const Project& project,
                                             const FaceQualityDetector& faces = FaceQuality::standard());
 

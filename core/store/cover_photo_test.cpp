@@ -31,6 +31,7 @@ struct CoverFixture {
         (void)testing::freshDataDir();
         Project p;
         p.id = Uuid::random();
+        fs::create_directories(p.dir());
         return p;
     }();
     std::map<int, std::vector<FaceCapture>> faces;  // by photo number
@@ -135,11 +136,24 @@ TEST(CoverPhoto, aFailedWriteLeavesNoCover) {
     CoverFixture f;
     f.add(1, {640, 400}, {face(0.5, 0.5, 0.3, 0.9)});
     // The project's folder is a file: neither the cover nor the marker can be written.
-    fs::create_directories(f.project.dir().parent_path());
+    fs::remove(f.project.dir());
     std::ofstream(f.project.dir()) << "in the way";
     EXPECT_FALSE(CoverPhoto::ensure(f.project, f.detector()));
     fs::remove(f.project.dir());
+    fs::create_directories(f.project.dir());
     EXPECT_TRUE(CoverPhoto::ensure(f.project, f.detector())) << "nothing recorded the failure";
+}
+
+TEST(CoverPhoto, aProjectWhoseFolderIsGoneGetsNoCoverAndNoFolder) {
+    // Deleted while its cover was searched for: found or not, nothing brings its folder back.
+    for (bool qualifies : {true, false}) {
+        SCOPED_TRACE(qualifies ? "a cover is found" : "no photo qualifies");
+        CoverFixture f;
+        f.add(1, {640, 400}, {face(0.5, 0.5, 0.3, qualifies ? 0.9 : 0.1)});
+        fs::remove(f.project.dir());
+        EXPECT_FALSE(CoverPhoto::ensure(f.project, f.detector()));
+        EXPECT_FALSE(fs::exists(f.project.dir()));
+    }
 }
 
 TEST(CoverPhoto, aGeneratedProjectGetsACoverFromItsFaces) {
@@ -156,6 +170,7 @@ TEST(CoverPhoto, aGeneratedProjectGetsACoverFromItsFaces) {
     Project p;
     p.id = Uuid::random();
     p.photos = {PhotoItem((dir / "scene.dng").string()), PhotoItem((dir / "astronaut.dng").string())};
+    fs::create_directories(p.dir());
     const auto cover = CoverPhoto::ensure(p);
     ASSERT_TRUE(cover);
     const cv::Mat image = cv::imread(cover->string());

@@ -122,7 +122,7 @@ int Booster::rounds() const {
 Booster Booster::train(const std::vector<float>& matrix, std::size_t rows, std::size_t cols,
                        const std::vector<float>& labels,
                        const std::vector<std::pair<std::string, std::string>>& params, int rounds,
-                       const std::vector<std::string>& featureNames) {
+                       const std::vector<std::string>& featureNames, const std::function<void()>& beforeRound) {
     quietOnce();
     if (rows == 0 || matrix.size() != rows * cols || labels.size() != rows) {
         throw ModelError(ModelError::Code::train, "Nu există date de antrenare pentru model.");
@@ -145,7 +145,10 @@ Booster Booster::train(const std::vector<float>& matrix, std::size_t rows, std::
     // Parallelism comes from the callers (photo workers, builds), never from inside the library.
     b.setParam("nthread", "1");
     for (const auto& [name, value] : params) b.setParam(name, value);
-    for (int i = 0; i < rounds; ++i) check(XGBoosterUpdateOneIter(h, i, m.h), "training round");
+    for (int i = 0; i < rounds; ++i) {
+        if (beforeRound) beforeRound();
+        check(XGBoosterUpdateOneIter(h, i, m.h), "training round");
+    }
     return b;
 }
 

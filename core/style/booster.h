@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <functional>
 #include <vector>
 
 namespace orvane {
@@ -31,9 +32,11 @@ public:
 
     // Trains on a row-major matrix (NaN marks a missing value) with one label per row. Parameters are
     // set in the order given; `featureNames` (one per column) are recorded in the model.
+    // `beforeRound`, when given, runs before every round: what it throws ends the training.
     static Booster train(const std::vector<float>& matrix, std::size_t rows, std::size_t cols,
                          const std::vector<float>& labels, const std::vector<std::pair<std::string, std::string>>& params,
-                         int rounds, const std::vector<std::string>& featureNames);
+                         int rounds, const std::vector<std::string>& featureNames,
+                         const std::function<void()>& beforeRound = {});
 
     // Predicts every row of a row-major matrix (NaN = missing). Safe to call from several threads on
     // one booster once it has predicted once (the first call finishes the booster's lazy set-up).

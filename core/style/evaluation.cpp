@@ -48,9 +48,11 @@ double mean(const std::vector<double>& v) {
 
 // Trains `target` on the training samples and answers one prediction per test sample, in order.
 std::vector<float> trainAndPredict(const std::vector<Sample>& training, const std::vector<Sample>& test,
-                                   const std::string& target) {
+                                   const std::string& target, const CancelToken* cancel) {
     // A frame per training, as the final build does, so both train on exactly the same input.
-    const Booster booster = train(frame(training), target);
+    const Booster booster = train(frame(training), target, [cancel] {
+        if (cancel) cancel->throwIfCancelled();
+    });
     const Frame testFrame = frame(test);
     const std::vector<float> matrix = featureMatrix(testFrame);
     std::vector<float> out = booster.predict(matrix.data(), testFrame.rows, columns().size());
@@ -93,7 +95,7 @@ std::vector<std::string> candidateExtras(const std::vector<const Sample*>& pool)
     return out;
 }
 
-Evaluation evaluate(const Events& events, const std::function<void(int, int)>& progress) {
+Evaluation evaluate(const Events& events, const std::function<void(int, int)>& progress, const CancelToken* cancel) {
     // Ascending name order; the training set of an event joins the others in the same order, so the
     // same events always train the same models.
     std::vector<std::size_t> order(events.size());
@@ -112,6 +114,7 @@ Evaluation evaluate(const Events& events, const std::function<void(int, int)>& p
     std::map<std::string, Pool> extra, baseExtra;
 
     for (std::size_t k = 0; k < order.size(); ++k) {
+        if (cancel) cancel->throwIfCancelled();
         if (progress) progress(static_cast<int>(k), count);
         const auto& [name, test] = events[order[k]];
         if (test.empty()) continue;
@@ -121,8 +124,8 @@ Evaluation evaluate(const Events& events, const std::function<void(int, int)>& p
         // Nothing to learn from: no model and no median, so no row rather than a made-up error.
         if (training.empty()) continue;
 
-        const auto expPred = trainAndPredict(training, test, std::string(exposureName));
-        const auto miredPred = trainAndPredict(training, test, std::string(miredName));
+        const auto expPred = trainAndPredict(training, test, std::string(exposureName), cancel);
+        const auto miredPred = trainAndPredict(training, test, std::string(miredName), cancel);
 
         std::vector<double> trainExp, trainTemp;
         for (const auto& s : training) {
@@ -149,7 +152,7 @@ Evaluation evaluate(const Events& events, const std::function<void(int, int)>& p
         }
 
         for (const auto& key : candidates) {
-            const auto pred = trainAndPredict(training, test, extraName(key));
+            const auto pred = trainAndPredict(training, test, extraName(key), cancel);
             std::vector<double> trainValues;
             for (const auto& s : training) trainValues.push_back(extraValue(s, key).value_or(0));
             const double m = median(std::move(trainValues));

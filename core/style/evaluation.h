@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/base/strict_json.h"
+#include "core/base/work_pool.h"
 #include "core/style/sample.h"
 
 namespace orvane {
@@ -77,8 +78,10 @@ std::vector<std::string> candidateExtras(const std::vector<const Sample*>& pool)
 // called before event k (from 0), even for one that is then skipped. An event without samples, or
 // whose training set (the other events) is empty, gives no row. Throws the first training or
 // prediction error (ModelError); a model answering a value that is not finite, or a mired value that
-// is not positive, is a prediction error.
-Evaluation evaluate(const Events& events, const std::function<void(int k, int count)>& progress);
+// is not positive, is a prediction error. A set cancel token throws Cancelled before the next event
+// and between training rounds: the evaluation of a process about to end must not outlive it.
+Evaluation evaluate(const Events& events, const std::function<void(int k, int count)>& progress,
+                    const CancelToken* cancel = nullptr);
 
 }  // namespace Model
 }  // namespace orvane

@@ -75,9 +75,12 @@ std::vector<float> featureMatrix(const Frame& frame, const std::vector<std::stri
     return m;
 }
 
-Booster train(const Frame& frame, const std::string& target) { return train(frame, target, columns()); }
+Booster train(const Frame& frame, const std::string& target, const std::function<void()>& beforeRound) {
+    return train(frame, target, columns(), beforeRound);
+}
 
-Booster train(const Frame& frame, const std::string& target, const std::vector<std::string>& cols) {
+Booster train(const Frame& frame, const std::string& target, const std::vector<std::string>& cols,
+              const std::function<void()>& beforeRound) {
     const auto* labels = frame.column(target);
     if (!labels) {
         throw ModelError(ModelError::Code::train, "Coloana țintă „" + target + "” nu există în datele de antrenare.");
@@ -122,11 +125,11 @@ Booster train(const Frame& frame, const std::string& target, const std::vector<s
         {"seed", std::to_string(p.randomSeed)},
         {"base_score", Numbers::shortest(static_cast<float>(baseScore))},
     };
-    return Booster::train(matrix, y.size(), cols.size(), y, xp, p.maxIterations, cols);
+    return Booster::train(matrix, y.size(), cols.size(), y, xp, p.maxIterations, cols, beforeRound);
 }
 
 void build(const std::vector<Sample>& samples, const fs::path& profileDir, const std::vector<std::string>& extras,
-           const Commit& commit) {
+           const Commit& commit, const std::function<void()>& beforeRound) {
     const fs::path dir = fs::temp_directory_path() / ("OVS-models-" + Uuid::random().text());
     fs::create_directories(dir);
     struct RemoveAtEnd {
@@ -142,7 +145,7 @@ void build(const std::vector<Sample>& samples, const fs::path& profileDir, const
 
     for (const auto& target : targets) {
         Frame f = frame(samples);
-        Booster b = train(f, target);
+        Booster b = train(f, target, beforeRound);
         const fs::path source = dir / sourceName(target);
         writeFileAtomically(source, b.ubj());
         CompiledModel::compile(source, CompiledModelInfo{columns(), target, std::nullopt}, dir / compiledName(target));

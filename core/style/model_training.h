@@ -41,9 +41,11 @@ Frame frame(const std::vector<Sample>& samples);
 // Trains one regressor on the frame with target column `target` and the feature columns
 // Model::columns, with params(). Rows whose target value is not finite are left out; a target
 // column that is missing or has no finite value throws ModelError(train). Same frame, same model.
-Booster train(const Frame& frame, const std::string& target);
+// `beforeRound` runs before every training round; what it throws ends the training.
+Booster train(const Frame& frame, const std::string& target, const std::function<void()>& beforeRound = {});
 // The same on a subset of the feature columns (each a name of Model::columns), in the order given.
-Booster train(const Frame& frame, const std::string& target, const std::vector<std::string>& features);
+Booster train(const Frame& frame, const std::string& target, const std::vector<std::string>& features,
+              const std::function<void()>& beforeRound = {});
 
 // The feature columns of a frame as a row-major float matrix (NaN where a value is missing or not
 // finite), for training and batch prediction.
@@ -56,8 +58,10 @@ using Commit = std::function<void(const std::function<void()>& publish)>;
 // Trains "exp", "mired", then "x_" + key for each key of `extras` in that order, and publishes them
 // as a new model generation of the profile folder (through `commit` when given). The temporary folder
 // "OVS-models-<UUID>" in the temp directory is always removed; on any failure nothing is published
-// and the error is thrown.
+// and the error is thrown. `beforeRound` runs before every training round; what it throws ends the
+// build with nothing published.
 void build(const std::vector<Sample>& samples, const std::filesystem::path& profileDir,
-           const std::vector<std::string>& extras, const Commit& commit = {});
+           const std::vector<std::string>& extras, const Commit& commit = {},
+           const std::function<void()>& beforeRound = {});
 
 }  // namespace orvane::Model

@@ -103,7 +103,8 @@ Profile ProfileBuilder::build(const Profile& profile, const std::vector<Training
     if (events.size() == 1) {
         result.evaluation.reset();
     } else {
-        result.evaluation = Model::evaluate(events, [&](int k, int n) { report(Phase::evaluation(k + 1, n)); });
+        result.evaluation =
+            Model::evaluate(events, [&](int k, int n) { report(Phase::evaluation(k + 1, n)); }, cancel);
     }
     if (cancel) cancel->throwIfCancelled();
     report(Phase::training());
@@ -130,6 +131,10 @@ Profile ProfileBuilder::build(const Profile& profile, const std::vector<Training
         };
         if (!cancel) return write();
         if (!cancel->commit(write)) throw Cancelled();
+    }, [cancel] {
+        // Training runs to its end once begun, unless the application is quitting: a build must not
+        // outlive its process.
+        if (cancel && cancel->isClosed()) throw Cancelled();
     });
     return result;
 }

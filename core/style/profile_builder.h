@@ -83,8 +83,9 @@ public:
     // the build ran is kept (the given profile stands in when no record can be read). Catalogs are read
     // newest import first; a photo seen in several of them (same identity) trains once, with the
     // values of the newest import. Each catalog with samples is an event named after it (" (2)",
-    // " (3)" … for repeated names). Throws Cancelled when cancelled before training, or closed at any
-    // time before the models and the record are written (profile.json and the models are then
+    // " (3)" … for repeated names). Throws Cancelled when cancelled before training (the evaluation
+    // looks between events and training rounds), or closed at any time before the models and the
+    // record are written (training looks between rounds; profile.json and the models are then
     // untouched), NoEligiblePhotosError when no catalog has a usable photo, and the errors of the
     // sample extraction, evaluation, training and saving. `progress` is called from the extraction
     // workers during the features phase (concurrently, possibly out of order), then on this thread.

@@ -30,15 +30,16 @@ std::vector<CatalogPhoto> readAll(const std::vector<fs::path>& files, bool immut
     return photos;
 }
 
-// Only what an attribute value between double quotes needs; the rest is written as it is.
+// Only what text inside an element needs (">" too: some XMP scanners take it for a tag's end); the
+// rest is written as it is.
 std::string escaped(const std::string& name) {
     std::string out;
     out.reserve(name.size());
     for (const char c : name) {
         switch (c) {
             case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
             case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
             default: out += c;
         }
     }
@@ -91,12 +92,13 @@ std::string document(const std::vector<CatalogPhoto>& photos, const std::string&
         settings += " crs:" + key + "=\"" + Numbers::signedInteger(whole) + "\"";
     }
 
+    // The name as Lightroom writes a preset's name: a language alternative, not an attribute.
     return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
            "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
            "<rdf:Description rdf:about=\"\" xmlns:crs=\"http://ns.adobe.com/camera-raw-settings/1.0/\""
-           " crs:PresetType=\"Normal\" crs:Name=\"" +
-           escaped(name) + "\" crs:ProcessVersion=\"11.0\" crs:HasSettings=\"True\"" + settings +
-           "/></rdf:RDF></x:xmpmeta>";
+           " crs:PresetType=\"Normal\" crs:ProcessVersion=\"11.0\" crs:HasSettings=\"True\"" +
+           settings + "><crs:Name><rdf:Alt><rdf:li xml:lang=\"x-default\">" + escaped(name) +
+           "</rdf:li></rdf:Alt></crs:Name></rdf:Description></rdf:RDF></x:xmpmeta>";
 }
 
 fs::path build(const std::vector<CatalogPhoto>& photos, const std::string& name) {

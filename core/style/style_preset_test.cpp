@@ -16,12 +16,12 @@ namespace fs = std::filesystem;
 using testing::ScopedEnv;
 using testing::TempDir;
 
-const std::string kHead =
+const std::string kFixed =
     "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
     "<rdf:Description rdf:about=\"\" xmlns:crs=\"http://ns.adobe.com/camera-raw-settings/1.0/\" "
-    "crs:PresetType=\"Normal\" crs:Name=\"";
-const std::string kFixed = "\" crs:ProcessVersion=\"11.0\" crs:HasSettings=\"True\"";
-const std::string kTail = "/></rdf:RDF></x:xmpmeta>";
+    "crs:PresetType=\"Normal\" crs:ProcessVersion=\"11.0\" crs:HasSettings=\"True\"";
+const std::string kName = "><crs:Name><rdf:Alt><rdf:li xml:lang=\"x-default\">";
+const std::string kTail = "</rdf:li></rdf:Alt></crs:Name></rdf:Description></rdf:RDF></x:xmpmeta>";
 
 CatalogPhoto usablePhoto(SettingValues extras = {}) {
     CatalogPhoto p;
@@ -39,7 +39,7 @@ std::vector<CatalogPhoto> usablePhotos(std::size_t n) { return std::vector<Catal
 // The crs settings after the fixed attributes, as written.
 std::string settingsOf(const std::string& document) {
     const auto from = document.find(kFixed);
-    const auto to = document.rfind(kTail);
+    const auto to = document.rfind(kName);
     EXPECT_NE(from, std::string::npos);
     EXPECT_NE(to, std::string::npos);
     return document.substr(from + kFixed.size(), to - from - kFixed.size());
@@ -131,13 +131,13 @@ TEST(StylePreset, writesTheKeysInModelOrderAndLeavesOutMissingOnes) {
     EXPECT_EQ(settingsOf(StylePreset::document(photos, "Stil")), " crs:Contrast2012=\"-13\"");
 }
 
-TEST(StylePreset, withoutFurtherValuesHoldsOnlyTheFixedAttributes) {
-    EXPECT_EQ(StylePreset::document(usablePhotos(20), "Stilul meu"), kHead + "Stilul meu" + kFixed + kTail);
+TEST(StylePreset, withoutFurtherValuesHoldsOnlyTheFixedAttributesAndTheName) {
+    EXPECT_EQ(StylePreset::document(usablePhotos(20), "Stilul meu"), kFixed + kName + "Stilul meu" + kTail);
 }
 
-TEST(StylePreset, escapesOnlyWhatTheAttributeNeeds) {
+TEST(StylePreset, escapesOnlyWhatTheNameElementNeeds) {
     const std::string document = StylePreset::document(usablePhotos(20), "Ana & \"Ion\" <nunți> 'vară'");
-    EXPECT_EQ(document, kHead + "Ana &amp; &quot;Ion&quot; &lt;nunți> 'vară'" + kFixed + kTail);
+    EXPECT_EQ(document, kFixed + kName + "Ana &amp; \"Ion\" &lt;nunți&gt; 'vară'" + kTail);
 }
 
 TEST(StylePreset, writesANewTemporaryFileOnlyWhenThereAreEnoughPhotos) {

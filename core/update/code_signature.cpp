@@ -272,12 +272,7 @@ void sign(const fs::path& folder, const std::string& identifier, const std::stri
     writeFileAtomically(folder / signaturePath, signature);
 }
 
-Verified verify(const fs::path& folder, const TrustAnchors& anchors) {
-    struct stat root {};
-    if (::lstat(folder.c_str(), &root) != 0 || !S_ISDIR(root.st_mode)) fail("no application folder");
-    const std::string bytes = readSmallFile(folder / manifestPath, maxManifestBytes);
-    const std::string signature = readSmallFile(folder / signaturePath, 1u << 20);
-
+Verified verifyManifest(const std::string& bytes, const std::string& signature, const TrustAnchors& anchors) {
     Bio sigBio = memoryBio(signature);
     Cms cms(d2i_CMS_bio(sigBio.get(), nullptr));
     if (!cms) fail("the signature cannot be read");
@@ -321,6 +316,15 @@ Verified verify(const fs::path& folder, const TrustAnchors& anchors) {
     if (v.team.find('\0') != std::string::npos) fail("the team cannot be read");
 
     v.manifest = parseManifest(bytes);
+    return v;
+}
+
+Verified verify(const fs::path& folder, const TrustAnchors& anchors) {
+    struct stat root {};
+    if (::lstat(folder.c_str(), &root) != 0 || !S_ISDIR(root.st_mode)) fail("no application folder");
+    const std::string bytes = readSmallFile(folder / manifestPath, maxManifestBytes);
+    const std::string signature = readSmallFile(folder / signaturePath, maxSignatureBytes);
+    Verified v = verifyManifest(bytes, signature, anchors);
     checkFolder(folder, v.manifest);
     return v;
 }

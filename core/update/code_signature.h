@@ -58,6 +58,7 @@ inline constexpr std::string_view manifestPath = "Contents/CodeSignature/manifes
 inline constexpr std::string_view signaturePath = "Contents/CodeSignature/manifest.sig";
 // Manifests are small; anything larger is not one.
 inline constexpr std::size_t maxManifestBytes = 16u << 20;
+inline constexpr std::size_t maxSignatureBytes = 1u << 20;
 
 // Strict reading of a manifest; throws CodeSignatureError on anything malformed.
 Manifest parseManifest(std::string_view bytes);
@@ -83,8 +84,13 @@ struct Verified {
     Manifest manifest;
 };
 
-// Checks the signature over the manifest, the chain to one of `anchors` (leaf allowed to sign
-// code), and the folder's contents against the manifest. Throws CodeSignatureError.
+// Checks the signature over the manifest bytes and the chain to one of `anchors` (leaf allowed to sign
+// code), and reads the manifest: what it vouches for, before any file it lists is looked at. Throws
+// CodeSignatureError.
+Verified verifyManifest(const std::string& bytes, const std::string& signature, const TrustAnchors& anchors);
+
+// verifyManifest on the folder's manifest and signature, then the folder's contents against the
+// manifest. Throws CodeSignatureError.
 Verified verify(const std::filesystem::path& folder, const TrustAnchors& anchors);
 
 }  // namespace CodeSignature

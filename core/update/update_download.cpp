@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <deque>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <vector>
 
+#include "core/base/error_text.h"
 #include "core/update/update_safety.h"
 
 namespace orvane {
@@ -26,22 +29,48 @@ using Failure = UpdateSafety::Failure;
 // Where a body goes: `write` answers false to stop the transfer, `reset` drops what a redirect hop
 // wrote.
 struct Sink {
-    std::chrono::steady_clock::duration idleLimit{};
-    std::chrono::steady_clock::time_point lastProgress{};
+    using Clock = std::chrono::steady_clock;
+    Clock::duration idleLimit{};
+    Clock::time_point lastProgress{};
     curl_off_t lastReceived = -1;
     bool idle = false;
 
-    // The overall deadline: the time allowed since `start` for a body of this announced size (or of
-    // this many bytes received so far).
-    std::chrono::steady_clock::time_point start{};
-    std::function<std::chrono::steady_clock::duration(std::uint64_t bytes)> allowed;
+    // The overall deadline since `start`, when there is one.
+    Clock::time_point start{};
+    std::optional<Clock::duration> deadline;
     bool late = false;
+
+    // The rate floor: bytes received at moments of the current hop, oldest first; the transfer ends
+    // when fewer than rateFloor a second arrived over the last rateWindow.
+    std::uint64_t rateFloor = 0;
+    Clock::duration rateWindow{};
+    std::deque<std::pair<Clock::time_point, curl_off_t>> received;
+    bool slow = false;
 
     std::function<bool(const char*, std::size_t)> write;
     std::function<void()> reset;
     std::uint64_t limit = 0;
     std::uint64_t written = 0;
     bool overLimit = false;
+
+    void startHop() {
+        lastReceived = -1;
+        lastProgress = Clock::now();
+        received.clear();
+        received.emplace_back(lastProgress, 0);
+    }
+
+    // Whether fewer bytes than the floor asks arrived over the last whole window.
+    bool tooSlow(Clock::time_point now, curl_off_t bytes) {
+        if (rateFloor == 0 || rateWindow <= Clock::duration::zero()) return false;
+        received.emplace_back(now, bytes);
+        // Measure from the newest moment that is at least a window old.
+        while (received.size() >= 2 && now - received[1].first >= rateWindow) received.pop_front();
+        if (now - received.front().first < rateWindow) return false;
+        const double seconds = std::chrono::duration<double>(now - received.front().first).count();
+        const auto arrived = static_cast<double>(std::max<curl_off_t>(bytes - received.front().second, 0));
+        return arrived < static_cast<double>(rateFloor) * seconds;
+    }
 };
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -57,13 +86,17 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
 }
 
 // libcurl's own low-speed check averages over a window of seconds, so a few bytes and then silence
-// pass it for a while; this ends a transfer after idleLimit without a new byte.
-int onProgress(void* user, curl_off_t announced, curl_off_t received, curl_off_t, curl_off_t) {
+// pass it for a while; this ends a transfer after idleLimit without a new byte, at the deadline, or
+// when the rate stays below the floor.
+int onProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
     auto* sink = static_cast<Sink*>(user);
-    const auto now = std::chrono::steady_clock::now();
-    const auto bytes = static_cast<std::uint64_t>(std::max<curl_off_t>({announced, received, 0}));
-    if (now - sink->start > sink->allowed(bytes)) {
+    const auto now = Sink::Clock::now();
+    if (sink->deadline && now - sink->start > *sink->deadline) {
         sink->late = true;
+        return 1;
+    }
+    if (sink->tooSlow(now, received)) {
+        sink->slow = true;
         return 1;
     }
     if (received != sink->lastReceived) {
@@ -90,9 +123,9 @@ std::string info(CURL* h, CURLINFO what) {
 // The answer's status after a transfer that ended with `rc`; a TransportError for a failed one.
 long statusOf(CURL* h, CURLcode rc, const char* errorText) {
     if (rc != CURLE_OK) {
-        std::string message = curl_easy_strerror(rc);
-        if (errorText[0]) message += std::string(": ") + errorText;
-        throw TransportError(rc, message);
+        std::string details = curl_easy_strerror(rc);
+        if (errorText[0]) details += std::string(": ") + errorText;
+        throw TransportError(rc, details);
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
@@ -123,18 +156,18 @@ void fetch(const UpdateDownload::Options& o, const std::string& url, Sink& sink)
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     if (o.caFile) curl_easy_setopt(h, CURLOPT_CAINFO, o.caFile->c_str());
 
-    sink.start = std::chrono::steady_clock::now();
+    sink.start = Sink::Clock::now();
     std::string current = url;
     for (int hop = 0;; ++hop) {
         sink.reset();
         sink.written = 0;
-        sink.lastReceived = -1;
-        sink.lastProgress = std::chrono::steady_clock::now();
+        sink.startHop();
         errorText[0] = '\0';
         curl_easy_setopt(h, CURLOPT_URL, current.c_str());
         const CURLcode rc = curl_easy_perform(h);
         if (sink.overLimit || rc == CURLE_FILESIZE_EXCEEDED) throw UpdateSafety::Error(Failure::invalidResponse);
         if (sink.late) throw TransportError(CURLE_OPERATION_TIMEDOUT, UpdateDownload::deadlineText);
+        if (sink.slow) throw TransportError(CURLE_OPERATION_TIMEDOUT, UpdateDownload::tooSlowText);
         if (sink.idle)
             throw TransportError(CURLE_OPERATION_TIMEDOUT, curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
         const long status = statusOf(h, rc, errorText);
@@ -170,14 +203,39 @@ UpdateDownload& UpdateDownload::shared() {
     return instance;
 }
 
-const char* const UpdateDownload::deadlineText = "Transferul nu s-a încheiat în timpul permis.";
+const char* const UpdateDownload::deadlineText = "the transfer did not end within its deadline";
+const char* const UpdateDownload::tooSlowText = "the transfer stayed below the minimum rate";
 
-std::chrono::milliseconds UpdateDownload::downloadDeadline(const Options& o, std::uint64_t bytes) {
-    using namespace std::chrono;
-    // In whole milliseconds, rounded up; capped far beyond any real file so the sum cannot overflow.
-    const std::uint64_t rate = std::max<std::uint64_t>(o.downloadMinimumRate, 1);
-    const std::uint64_t needed = (std::min<std::uint64_t>(bytes, std::uint64_t{1} << 50) * 1000 + rate - 1) / rate;
-    return o.downloadDeadlineBase + milliseconds(static_cast<milliseconds::rep>(needed));
+TransportError::TransportError(int curlCode, std::string details)
+    : std::runtime_error(sentence(curlCode)), code_(curlCode), details_(std::move(details)) {
+    logFailure("transfer: " + details_);
+}
+
+const char* TransportError::sentence(int curlCode) {
+    switch (curlCode) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: return "Serverul nu a putut fi găsit; verifică legătura la internet.";
+        case CURLE_COULDNT_CONNECT: return "Serverul nu poate fi contactat; verifică legătura la internet.";
+        case CURLE_OPERATION_TIMEDOUT: return "Serverul nu a răspuns sau a trimis datele prea încet.";
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_USE_SSL_FAILED: return "Conexiunea securizată cu serverul nu a putut fi verificată.";
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_GOT_NOTHING:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM: return "Legătura cu serverul s-a întrerupt.";
+        case CURLE_OUT_OF_MEMORY: return "Nu este destulă memorie.";
+        case CURLE_WRITE_ERROR: return "Datele primite nu au putut fi scrise pe disc.";
+        default: return "Schimbul de date cu serverul a eșuat.";
+    }
 }
 
 void UpdateDownload::checkResponse(long status, const std::string& finalUrl) {
@@ -189,7 +247,7 @@ std::string UpdateDownload::data(const std::string& url) const {
     std::string body;
     Sink sink;
     sink.limit = options_.dataLimit;
-    sink.allowed = [deadline = options_.feedDeadline](std::uint64_t) { return deadline; };
+    sink.deadline = options_.feedDeadline;
     sink.write = [&](const char* p, std::size_t n) {
         body.append(p, n);
         return true;
@@ -247,7 +305,8 @@ fs::path UpdateDownload::download(const std::string& url) const {
     int writeError = 0;
     Sink sink;
     sink.limit = options_.downloadLimit;
-    sink.allowed = [this](std::uint64_t bytes) { return downloadDeadline(options_, bytes); };
+    sink.rateFloor = options_.rateFloor;
+    sink.rateWindow = options_.rateWindow;
     sink.write = [&](const char* p, std::size_t n) {
         while (n > 0) {
             const ssize_t w = ::write(fd, p, n);

@@ -10,15 +10,20 @@
 
 namespace orvane {
 
-// A failure below HTTP (no connection, TLS, time-out, a dropped connection), passed on as the
-// transport reported it.
+// A failure below HTTP (no connection, TLS, time-out, a dropped connection). what() is the Romanian
+// sentence for its cause; the transport's own English text is details(), for the log.
 class TransportError : public std::runtime_error {
 public:
-    TransportError(int curlCode, const std::string& message) : std::runtime_error(message), code_(curlCode) {}
+    TransportError(int curlCode, std::string details);
     int curlCode() const { return code_; }
+    const std::string& details() const { return details_; }
+
+    // The user's sentence for a libcurl result code.
+    static const char* sentence(int curlCode);
 
 private:
     int code_;
+    std::string details_;
 };
 
 class UpdateDownload {
@@ -29,12 +34,13 @@ public:
         std::chrono::seconds connectTimeout{30};
         // A transfer that moves no byte for this long ends with a time-out.
         std::chrono::milliseconds idleTimeout{60000};
-        // Overall deadlines, redirects included, so that a server dripping a byte now and then cannot
-        // hold a transfer open for ever. The feed gets a fixed time; an update file this base time
-        // plus what its announced size needs at downloadMinimumRate (downloadDeadline below).
+        // The feed's overall deadline, redirects included, so that a server dripping a byte now and
+        // then cannot hold it open for ever.
         std::chrono::milliseconds feedDeadline{60000};
-        std::chrono::milliseconds downloadDeadlineBase{120000};
-        std::uint64_t downloadMinimumRate = 32 * 1024;  // bytes a second
+        // An update file ends once fewer than rateFloor bytes a second arrived over the last
+        // rateWindow, whatever size the server announces.
+        std::uint64_t rateFloor = 16 * 1024;
+        std::chrono::milliseconds rateWindow{60000};
         std::uint64_t dataLimit = 1u << 20;              // the feed
         std::uint64_t downloadLimit = std::uint64_t{2} << 30;  // an update file
         int maxRedirects = 10;
@@ -66,12 +72,10 @@ public:
     // The answer rule: a status of 200 to 299 and a final address that passes requireHTTPS.
     static void checkResponse(long status, const std::string& finalUrl);
 
-    // How long an update file of `bytes` may take in all. Before a size is announced (or when none is)
-    // `bytes` is what has arrived so far, so an unannounced body must keep up the minimum rate.
-    static std::chrono::milliseconds downloadDeadline(const Options& options, std::uint64_t bytes);
-
-    // The text of a transfer ended by its overall deadline (a TransportError with the time-out code).
+    // The details of a transfer ended by the feed's deadline or the rate floor (a TransportError with
+    // the time-out code).
     static const char* const deadlineText;
+    static const char* const tooSlowText;
 
 private:
     Options options_;

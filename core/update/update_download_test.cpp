@@ -75,6 +75,14 @@ protected:
             // One byte at a time, now and then: never idle, never done (until the client leaves).
             send("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 1000\r\n\r\n");
             for (int i = 0; i < 1000 && !stopping && send("x"); ++i) std::this_thread::sleep_for(100ms);
+        } else if (path == "/drip-2g") {
+            // A byte now and then under an announcement of 2 GiB: at this pace, eighteen hours or more.
+            send("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2147483648\r\n\r\n");
+            for (int i = 0; i < 1000 && !stopping && send("x"); ++i) std::this_thread::sleep_for(100ms);
+        } else if (path == "/steady") {
+            // Slow but steady: 2 KiB every 100 ms.
+            send("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 30720\r\n\r\n");
+            for (int i = 0; i < 15 && !stopping && send(std::string(2048, 's')); ++i) std::this_thread::sleep_for(100ms);
         } else if (path == "/hang") {
             for (int i = 0; i < 20 && !stopping; ++i) std::this_thread::sleep_for(50ms);
         } else if (path == "/big") {
@@ -177,44 +185,69 @@ TEST_F(DownloadTest, CapsAndTheIdleTimeoutEndBadTransfers) {
     }
 }
 
-TEST(UpdateDownloadDeadline, AnUpdateFileGetsTheTimeItsSizeNeedsAndMore) {
-    UpdateDownload::Options o;
-    EXPECT_EQ(o.feedDeadline, 60s);
-    struct Case {
-        std::uint64_t bytes;
-        std::chrono::milliseconds deadline;
-    };
-    const Case cases[] = {
-        {0, 120s},
-        {1, 120001ms},  // rounded up
-        {32 * 1024, 121s},
-        {std::uint64_t{200} << 20, 120s + 6400s},  // 200 MiB: at 256 kbit/s, still in time
-        {std::uint64_t{2} << 30, 120s + 65536s},
-        {~std::uint64_t{0}, 120s + std::chrono::milliseconds((std::uint64_t{1} << 50) * 1000 / (32 * 1024))},
-    };
-    for (const auto& c : cases) EXPECT_EQ(UpdateDownload::downloadDeadline(o, c.bytes), c.deadline) << c.bytes;
-}
-
-TEST_F(DownloadTest, ADripFedTransferEndsAtItsDeadline) {
+// A server dripping a byte now and then is never idle. The feed ends at its deadline; an update file
+// once fewer bytes than the rate floor asks arrived over the window, whatever size the server
+// announced; a slow but steady one above the floor goes through.
+TEST_F(DownloadTest, ADripFedTransferEndsWithinTheRateWindow) {
     UpdateDownload::Options o;
     o.caFile = ca;
     o.temporaryFolder = downloads;
     o.idleTimeout = 30s;  // a byte every 100 ms is never idle
     o.feedDeadline = 1s;
-    o.downloadDeadlineBase = 1s;
-    o.downloadMinimumRate = 1u << 20;  // the 1000 announced bytes add a millisecond
+    o.rateFloor = 1024;  // bytes a second
+    o.rateWindow = 1s;
+    o.downloadLimit = std::uint64_t{4} << 30;
     const UpdateDownload c(o);
-    for (const auto& transfer : std::vector<std::function<void()>>{[&] { c.data(server.url("/drip")); },
-                                                                    [&] { c.download(server.url("/drip")); }}) {
+    struct Case {
+        const char* name;
+        std::function<void()> transfer;
+        const char* details;
+    };
+    const Case cases[] = {
+        {"feed", [&] { c.data(server.url("/drip")); }, UpdateDownload::deadlineText},
+        {"update file", [&] { c.download(server.url("/drip")); }, UpdateDownload::tooSlowText},
+        {"update file announced at 2 GiB", [&] { c.download(server.url("/drip-2g")); }, UpdateDownload::tooSlowText},
+    };
+    for (const auto& transfer : cases) {
         try {
-            transfer();
-            ADD_FAILURE() << "a drip-fed transfer ended normally";
+            transfer.transfer();
+            ADD_FAILURE() << transfer.name << ": a drip-fed transfer ended normally";
         } catch (const TransportError& e) {
-            EXPECT_EQ(e.curlCode(), 28);  // operation timed out
-            EXPECT_STREQ(e.what(), UpdateDownload::deadlineText);
+            EXPECT_EQ(e.curlCode(), 28) << transfer.name;  // operation timed out
+            EXPECT_EQ(e.details(), transfer.details) << transfer.name;
+            EXPECT_STREQ(e.what(), TransportError::sentence(28)) << transfer.name;
         }
     }
     EXPECT_TRUE(downloadsEmpty());
+    const auto file = c.download(server.url("/steady"));
+    EXPECT_EQ(fs::file_size(file), 30720u);
+    fs::remove(file);
+}
+
+// What the user reads is the cause in Romanian; libcurl's English text is the detail, for the log.
+TEST(TransportError, eachTransportFailureReadsAsTheSentenceOfItsCause) {
+    struct Case {
+        int code;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {6, "Serverul nu a putut fi găsit; verifică legătura la internet."},      // could not resolve host
+        {7, "Serverul nu poate fi contactat; verifică legătura la internet."},     // could not connect
+        {28, "Serverul nu a răspuns sau a trimis datele prea încet."},             // timed out
+        {35, "Conexiunea securizată cu serverul nu a putut fi verificată."},       // TLS handshake
+        {60, "Conexiunea securizată cu serverul nu a putut fi verificată."},       // peer certificate
+        {56, "Legătura cu serverul s-a întrerupt."},                               // receive failure
+        {18, "Legătura cu serverul s-a întrerupt."},                               // partial file
+        {23, "Datele primite nu au putut fi scrise pe disc."},                     // write error
+        {27, "Nu este destulă memorie."},
+        {1, "Schimbul de date cu serverul a eșuat."},                             // unsupported protocol
+    };
+    for (const auto& c : cases) {
+        const TransportError e(c.code, "libcurl's own text");
+        EXPECT_STREQ(e.what(), c.sentence) << c.code;
+        EXPECT_EQ(e.details(), "libcurl's own text");
+        EXPECT_EQ(e.curlCode(), c.code);
+    }
 }
 
 TEST_F(DownloadTest, APostSendsItsBodyWithOneHeaderAndReportsAnyStatus) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -13,9 +14,11 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "core/base/atomic_file.h"
+#include "core/base/error_text.h"
 #include "core/base/process_control.h"
 #include "core/base/uuid.h"
 #include "core/base/zip_extract.h"
@@ -114,6 +117,19 @@ fs::path privateFolder(const fs::path& under, const std::string& prefix) {
     std::string pattern = (base / (prefix + "XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) throwErrno(errno, "mkdtemp");
     return pattern;
+}
+
+// Refuses (ENOSPC) unless the disks hold `bytes` unpacked under `unpacked` and as much again copied
+// under `copied`; twice over when both lie on one disk.
+void requireRoom(std::uint64_t bytes, const fs::path& unpacked, const fs::path& copied) {
+    struct stat a {}, b {};
+    struct statvfs fa {}, fb {};
+    if (::stat(unpacked.c_str(), &a) != 0 || ::statvfs(unpacked.c_str(), &fa) != 0) throwErrno(errno, unpacked.string());
+    if (::stat(copied.c_str(), &b) != 0 || ::statvfs(copied.c_str(), &fb) != 0) throwErrno(errno, copied.string());
+    const auto room = [](const struct statvfs& f) { return static_cast<std::uint64_t>(f.f_bavail) * f.f_frsize; };
+    const bool oneDisk = a.st_dev == b.st_dev;
+    const bool enough = oneDisk ? room(fa) / 2 >= bytes : room(fa) >= bytes && room(fb) >= bytes;
+    if (!enough) throwErrno(ENOSPC, "not enough room to unpack and copy the update (" + std::to_string(bytes) + " bytes)");
 }
 
 using Url = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
@@ -284,9 +300,9 @@ std::string stagedText(const std::string& shortVersion, const std::string& build
     return "Versiunea " + shortVersion + " (" + build + ") este pregătită pentru instalare.";
 }
 
-fs::path unpackArchive(const fs::path& archive, const fs::path& into) {
+fs::path unpackArchive(const fs::path& archive, const fs::path& into, std::uint64_t maxBytes) {
     try {
-        ZipExtract::extract(archive, into, ZipExtract::Options{maxArchiveEntries, maxArchiveBytes, true});
+        ZipExtract::extract(archive, into, ZipExtract::Options{maxArchiveEntries, maxBytes, true});
     } catch (const ZipExtract::Error&) {
         throw StagingError(StagingError::Code::badArchive);
     }
@@ -300,19 +316,73 @@ fs::path unpackArchive(const fs::path& archive, const fs::path& into) {
     throw StagingError(StagingError::Code::noApplication);
 }
 
+std::uint64_t archiveBound(const fs::path& archive, const InstalledApp& installed, const TrustAnchors& anchors) {
+    const ZipExtract::Options generous{maxArchiveEntries, maxArchiveBytes, true};
+    std::vector<std::string> names;
+    try {
+        names = ZipExtract::entryNames(archive, generous);
+    } catch (const ZipExtract::Error&) {
+        throw StagingError(StagingError::Code::badArchive);
+    }
+    // The application folder unpacking would find: the first top-level "*.app" in sorted order that
+    // holds entries (a top-level file of that name is no folder).
+    std::optional<std::string> app;
+    for (const auto& name : names) {
+        const auto slash = name.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string top = name.substr(0, slash);
+        if (fs::path(top).extension() == ".app" && (!app || top < *app)) app = top;
+    }
+    if (!app) throw StagingError(StagingError::Code::noApplication);
+
+    std::optional<std::string> manifestBytes, signature;
+    try {
+        manifestBytes = ZipExtract::readEntry(archive, *app + "/" + std::string(CodeSignature::manifestPath),
+                                              CodeSignature::maxManifestBytes);
+        signature = ZipExtract::readEntry(archive, *app + "/" + std::string(CodeSignature::signaturePath),
+                                          CodeSignature::maxSignatureBytes);
+    } catch (const ZipExtract::Error&) {
+        throw StagingError(StagingError::Code::badArchive);
+    }
+    Manifest manifest;
+    try {
+        if (!manifestBytes) throw CodeSignatureError("no manifest");
+        manifest = CodeSignature::parseManifest(*manifestBytes);
+    } catch (const CodeSignatureError&) {
+        throw StagingError(StagingError::Code::notAVersion);
+    }
+    if (manifest.identifier != installed.identifier) throw StagingError(StagingError::Code::notAVersion);
+    try {
+        if (!signature) throw CodeSignatureError("no signature");
+        (void)CodeSignature::verifyManifest(*manifestBytes, *signature, anchors);
+    } catch (const CodeSignatureError&) {
+        throw UpdateSafety::Error(UpdateSafety::Failure::untrustedSigner);
+    }
+    // What the manifest lists, with the manifest and its signature, and a little room for a note
+    // beside the application folder.
+    std::uint64_t bound = manifestBytes->size() + signature->size() + (1u << 20);
+    for (const auto& file : manifest.files) {
+        if (file.size > maxArchiveBytes - bound) throw StagingError(StagingError::Code::badArchive);
+        bound += file.size;
+    }
+    return bound;
+}
+
 Staged stage(const fs::path& source, const InstalledApp& installed, const TrustAnchors& anchors,
              const fs::path& temporaryFolder) {
     struct stat st {};
     if (::stat(source.c_str(), &st) != 0) throwErrno(errno, source.string());
     fs::path candidate = source;
     std::optional<RemovedAtEnd> work;
+    const fs::path staged = installed.folder.parent_path() / (std::string(stagedPrefix) + Uuid::random().text() + ".app");
     if (!S_ISDIR(st.st_mode)) {
+        const std::uint64_t bound = archiveBound(source, installed, anchors);
         const fs::path folder = privateFolder(temporaryFolder, "OVS-new-");
         work.emplace(folder);
-        candidate = unpackArchive(source, folder);
+        requireRoom(bound, folder, staged.parent_path());
+        candidate = unpackArchive(source, folder, bound);
     }
 
-    const fs::path staged = installed.folder.parent_path() / (std::string(stagedPrefix) + Uuid::random().text() + ".app");
     RemovedAtEnd stagedUnlessKept(staged);
     copyTree(candidate, staged);
 
@@ -337,8 +407,14 @@ fs::path helperPath(const fs::path& installedFolder) { return installedFolder / 
 void startHelper(const fs::path& helper, pid_t application, const fs::path& staged, const fs::path& installed,
                  const TrustAnchors& anchors) {
     UpdateSafety::validate(staged, installed, anchors);
-    spawnInOwnSession(helper.string(), {std::to_string(application), staged.string(), installed.string()},
-                      "Programul de actualizare nu poate porni (" + helper.string() + ")");
+    try {
+        spawnInOwnSession(helper.string(), {std::to_string(application), staged.string(), installed.string()},
+                          "the update helper cannot start (" + helper.string() + ")");
+    } catch (const std::system_error& e) {
+        // The system's text (English, with the path) is for the log; the user reads the cause.
+        logFailure(e.what());
+        throw std::runtime_error(withCause("Programul de actualizare nu poate porni", causeOfErrno(e.code().value())));
+    }
 }
 
 std::string manualInstallName(const std::string& url, const std::string& version) {

@@ -102,8 +102,19 @@ inline constexpr std::uint64_t maxArchiveEntries = 200'000;
 inline constexpr std::uint64_t maxArchiveBytes = 4ull << 30;
 
 // Unpacks an update archive into `into` (an empty private folder) and answers its application folder:
-// the first top-level entry, in sorted order, named "*.app" that is a real folder. Throws StagingError.
-std::filesystem::path unpackArchive(const std::filesystem::path& archive, const std::filesystem::path& into);
+// the first top-level entry, in sorted order, named "*.app" that is a real folder. Entries that would
+// unpack to more than `maxBytes` in all refuse the archive before anything is written. Throws
+// StagingError.
+std::filesystem::path unpackArchive(const std::filesystem::path& archive, const std::filesystem::path& into,
+                                    std::uint64_t maxBytes = maxArchiveBytes);
+
+// What an update archive may unpack to, read before anything is unpacked: the sizes its application
+// folder's manifest lists (with the manifest and its signature), once the signature over the manifest
+// reaches `anchors`. So an archive whose entries declare more, however small it is packed, is refused
+// before it fills the disk. Throws StagingError (an archive unpacking refuses, no application folder,
+// no manifest or another application's) or UpdateSafety::Error (untrustedSigner).
+std::uint64_t archiveBound(const std::filesystem::path& archive, const InstalledApp& installed,
+                           const TrustAnchors& anchors);
 
 struct Staged {
     std::optional<std::filesystem::path> folder;  // absent: not newer, nothing staged
@@ -111,7 +122,8 @@ struct Staged {
 };
 
 // Stages `source` (a zip archive, or an application folder) beside `installed.folder`: unpacks an
-// archive into a private temporary folder (0700) under `temporaryFolder`, copies the application
+// archive (within archiveBound, and only when the disks have room for the unpacked folder and its copy,
+// else ENOSPC) into a private temporary folder (0700) under `temporaryFolder`, copies the application
 // folder to a new staged name, checks that copy against the installed folder and reads its identifier
 // and version from the checked copy. A copy that is not newer is removed again. Throws StagingError,
 // UpdateSafety::Error (untrustedSigner) or a file-system error; nothing staged remains after a failure
@@ -124,7 +136,8 @@ std::filesystem::path helperPath(const std::filesystem::path& installedFolder);
 
 // The checks of the hand-over, then the helper's start: the staged folder passes the signature check
 // once more, and the helper is started with this process's identifier and the two folders, in its own
-// session with null streams. Throws UpdateSafety::Error or std::system_error (a missing helper).
+// session with null streams. Throws UpdateSafety::Error, or std::runtime_error whose text says why the
+// helper cannot start ("Programul de actualizare nu poate porni: " and the cause).
 void startHelper(const std::filesystem::path& helper, pid_t application, const std::filesystem::path& staged,
                  const std::filesystem::path& installed, const TrustAnchors& anchors);
 

@@ -267,6 +267,52 @@ TEST_F(StagingTest, RefusalsLeaveNothingBehind) {
     EXPECT_TRUE(tempEmpty());
 }
 
+// An archive unpacks only within what its signed manifest lists: a small archive whose entries unpack
+// to far more is refused before a byte is written, and one whose manifest is not signed by a trusted
+// signer before anything is unpacked at all.
+TEST_F(StagingTest, ABombArchiveIsRefusedBeforeItFillsTheDisk) {
+    const fs::path good = release("1.1+7", testPki().team);
+    const Manifest manifest = CodeSignature::parseManifest(readWholeFile(dir / "release/X.app" / CodeSignature::manifestPath));
+    std::uint64_t listed = 0;
+    for (const auto& f : manifest.files) listed += f.size;
+    const std::uint64_t bound = archiveBound(good, installed, anchors);
+    EXPECT_GE(bound, listed);
+    EXPECT_LT(bound, listed + (2u << 20));
+
+    auto entries = testing::entriesOf(dir / "release" / "X.app");
+    entries.push_back({"X.app/Contents/Resources/padding.bin", std::string(std::size_t{64} << 20, '\0')});
+    const fs::path bomb = dir / "bomb-signed.zip";
+    testing::writeZip(bomb, entries);
+    ASSERT_LT(fs::file_size(bomb), 1u << 20) << "a small archive";
+    std::erase_if(entries, [](const testing::ZipEntry& e) { return e.name.ends_with("manifest.sig"); });
+    const fs::path unsigned_ = dir / "bomb-unsigned.zip";
+    testing::writeZip(unsigned_, entries);
+
+    struct Case {
+        fs::path archive;
+        std::string message;
+        bool nothingUnpacked;  // refused before a folder to unpack into is even made
+    };
+    const Case cases[] = {
+        {bomb, "Arhiva actualizării nu poate fi folosită.", false},
+        {unsigned_, std::string(UpdateSafety::description(UpdateSafety::Failure::untrustedSigner)), true},
+    };
+    for (const auto& c : cases) {
+        // A temporary folder nothing can be made in shows that nothing was.
+        const bool closed = c.nothingUnpacked && ::geteuid() != 0;
+        if (closed) fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_exec);
+        try {
+            stage(c.archive, installed, anchors, temp);
+            ADD_FAILURE() << c.archive << " staged";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), c.message) << c.archive;
+        }
+        if (closed) fs::permissions(temp, fs::perms::owner_all);
+        EXPECT_TRUE(tempEmpty());
+        EXPECT_EQ(besideInstalled(), std::vector<std::string>{"Vendrel.app"});
+    }
+}
+
 TEST_F(StagingTest, HandOverChecksTheStagedFolderAndTheHelper) {
     const Staged s = stage(release("1.1", testPki().team), installed, anchors, temp);
     ASSERT_TRUE(s.folder);
@@ -275,8 +321,8 @@ TEST_F(StagingTest, HandOverChecksTheStagedFolderAndTheHelper) {
     try {
         startHelper(helper, ::getpid(), *s.folder, installedFolder, anchors);
         ADD_FAILURE() << "started without a helper";
-    } catch (const std::system_error& e) {
-        EXPECT_NE(std::string(e.what()).find("Programul de actualizare nu poate porni"), std::string::npos);
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Programul de actualizare nu poate porni: fișierul sau dosarul nu există.");
     }
     // A staged folder changed after staging is refused before anything starts.
     testing::writeText(*s.folder / "Contents/Resources/version.txt", "changed");

@@ -94,7 +94,10 @@ TEST(PeopleOnRealPhotos, nobodyOnPhotosWithoutPeople) {
         EXPECT_EQ(persons, 0u);
         EXPECT_EQ(bodies, 0u);
         EXPECT_FALSE(p.subject) << "no subject region";
-        EXPECT_FALSE(p.layout) << "no face and no person: no layout";
+        // Looked at and found empty: a current layout of nobody, not the absent one of a failure.
+        ASSERT_TRUE(p.layout) << "no face and no person: a layout that says so";
+        EXPECT_TRUE(p.layout->isCurrent());
+        EXPECT_TRUE(p.layout->faces->empty());
         // No safe zone: a straighten of 2 degrees keeps its whole angle.
         EXPECT_FALSE(SafeZone::required(p.layout ? &*p.layout : nullptr));
     }

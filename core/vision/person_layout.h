@@ -16,7 +16,8 @@ namespace orvane::SmartCrop {
 inline constexpr float minRegionConfidence = 0.4f;
 
 // Nothing for a photo too small for the upright image, a failed detection, no masks, or a mask of an
-// unreadable format. Instances without a pixel above 0.5 are left out.
+// unreadable format. Instances without a pixel above 0.5 are left out. A photo the detector found
+// nobody in gets a current layout without people, faces or bodies: analysed, unlike an absent one.
 // `faces`: the photo's faces from its one face search.
 std::optional<PersonLayout> analyze(const RawImage& raw, PersonDetector& detector, const std::vector<DetectedBox>& faces = {});
 

@@ -251,8 +251,9 @@ std::optional<PersonDetection> PersonSegmentation::detect(const cv::Mat& rgb, co
             if (body.area() > 0) d.bodies.push_back(normalised(body, rgb.size(), faceConfidence[i]));
         }
     }
-    // No face and no person: nothing to lay out, as when the platform's mask request has no answer.
-    if (!people.empty() || !facePixels.empty()) d.instances = std::move(people);
+    // The network answered: an empty list says the photo was looked at and holds nobody, which a
+    // layout must record (a photo without people still gets its crop and straighten angle).
+    d.instances = std::move(people);
     last = {id_, key, d};
     return d;
 }

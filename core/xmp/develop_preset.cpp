@@ -123,11 +123,16 @@ DevelopPreset DevelopPreset::parse(std::string_view bytes, const std::filesystem
         std::string key(Xmp::localNameOf(a.name()));
         if (isDetail(key)) p.detail_.emplace(key, a.value());  // the first value of a key wins
     }
-    auto nameNode = description.select_node("*[local-name()='Name']//*[local-name()='li']").node();
-    if (nameNode)
-        p.name_ = Xmp::stringValue(nameNode);
-    else
-        p.name_ = file.stem().string();
+    // Lightroom writes the name as a language alternative; older presets of this application as an
+    // attribute. Without either the file names the preset.
+    std::optional<std::string> name;
+    if (auto element = Xmp::firstChild(description, "Name", Xmp::crsNS)) {
+        if (auto item = element.select_node(".//*[local-name()='li']").node()) name = Xmp::stringValue(item);
+    }
+    if (!name) {
+        if (auto attribute = Xmp::attribute(description, "Name", Xmp::crsNS)) name = attribute.value();
+    }
+    p.name_ = name ? *name : file.stem().string();
     return p;
 }
 

@@ -59,6 +59,29 @@ TEST(DevelopPreset, namesTheFileWhenThePresetHasNoName) {
     EXPECT_EQ(presetFrom(presetText("", "<crs:Name><rdf:Alt><rdf:li></rdf:li></rdf:Alt></crs:Name>"), "x.xmp").name(), "");
 }
 
+TEST(DevelopPreset, readsTheNameAsAnElementOrAnAttribute) {
+    struct Case {
+        const char* label;
+        std::string attributes;
+        std::string children;
+        const char* name;
+    };
+    const std::string element = "<crs:Name><rdf:Alt><rdf:li xml:lang=\"x-default\">Nunta caldă</rdf:li></rdf:Alt></crs:Name>";
+    const std::vector<Case> cases = {
+        {"element, as Lightroom writes it", "", element, "Nunta caldă"},
+        {"attribute, as earlier built presets have it", "crs:Name=\"Stilul meu\" crs:Exposure2012=\"0\"", "",
+         "Stilul meu"},
+        {"both: the element", "crs:Name=\"Vechi\"", element, "Nunta caldă"},
+        {"an attribute of another namespace does not name it",
+         "xmlns:o=\"http://example.com/o/\" o:Name=\"Altul\"", "", "stilul-meu-1"},
+        {"neither: the file", "crs:Exposure2012=\"0\"", "", "stilul-meu-1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(presetFrom(presetText(c.attributes, c.children), "stilul-meu-1.xmp").name(), c.name) << c.label;
+    // The name is never a setting.
+    EXPECT_TRUE(presetFrom(presetText("crs:Name=\"Stilul meu\"")).attributes().empty());
+}
+
 TEST(DevelopPreset, reportsFilesItCannotRead) {
     testing::TempDir dir;
     struct Case {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/base/error_text.h"
 #include "core/masks/teeth_mask.h"
 #include "core/photo/as_shot_wb.h"
 #include "core/xmp/xmp_writer.h"
@@ -16,14 +17,8 @@ ExportError ExportError::noTint(const std::string& file) {
 }
 
 ExportError ExportError::failed(const std::string& file, std::exception_ptr cause) {
-    std::string text;
-    try {
-        std::rethrow_exception(cause);
-    } catch (const std::exception& e) {
-        text = e.what();
-    } catch (...) {
-        text = "eroare necunoscută";
-    }
+    // A system error reads as its cause; its own text goes to the log.
+    const std::string text = errorText(cause);
     return ExportError(Kind::failed, file, std::move(cause), "Exportul s-a oprit la " + file + ": " + text);
 }
 

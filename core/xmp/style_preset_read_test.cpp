@@ -23,17 +23,17 @@ TEST(StylePresetReadBack, readsAsAPresetAndWithAnIndependentReader) {
         p.edited = true;
         p.extras = SettingValues{{"Contrast2012", -12.5}, {"Vibrance", 14}, {"Dehaze", 0}};
     }
-    // exiftool's own XMP scanner takes a bare ">" inside an attribute for the end of the tag (valid
-    // XML all the same), so the name read by both readers holds none.
-    const std::string name = "Nunți & \"Botezuri\" <2024 'vară'";
+    const std::string name = "Nunți & \"Botezuri\" <2024> 'vară'";
     const fs::path file = StylePreset::build(photos, name);
 
     const DevelopPreset preset = DevelopPreset::load(file);
+    EXPECT_EQ(preset.name(), name) << "the preset's own name, not its file's";
     const std::string text = readWholeFile(file);
     const auto document = Xmp::parse(text);
     ASSERT_TRUE(document);
-    const auto description = document->select_node("//*[local-name()='Description']").node();
-    EXPECT_EQ(std::string(description.attribute("crs:Name").value()), name);
+    const auto item = document->select_node("//*[local-name()='Description']/crs:Name/rdf:Alt/rdf:li").node();
+    EXPECT_EQ(Xmp::stringValue(item), name);
+    EXPECT_EQ(std::string(item.attribute("xml:lang").value()), "x-default");
     // The preset's own keys (type, name) are not settings.
     const DevelopPreset::Pairs expected = {{"ProcessVersion", "11.0"}, {"HasSettings", "True"},
                                            {"Contrast2012", "-13"},    {"Vibrance", "+14"},
