@@ -3,11 +3,13 @@
 // folder (every sidecar merged, verified and its ".orvane-backup" copy rewritten). The plain writes
 // put the same bytes (a first, untimed export's) into the same number of files with one ofstream each,
 // without the exporter's reading, merging, verifying, exclusive creation and atomic, synced
-// replacement. In each pass the export and the plain writes run back to back, which goes first turning
-// each round, and the ratio is the median of those pairs (in wall time: the exporter's waits for the
-// disk are its cost). A plain write of a few hundred bytes takes microseconds and varies several-fold
-// with the file system's mood, so the time per sidecar is printed beside the ratio and is the figure to
-// watch.
+// replacement; the synced writes put the same bytes down as a sidecar must be put down, each replaced
+// atomically and flushed to the disk (core/base/atomic_file), and nothing else. In each pass the export
+// and both writes run back to back, the synced writes next to the export and which goes first turning
+// each round, and each ratio is the median of those pairs, in wall time: the exporter's waits for the
+// disk are its cost. The ratio to the synced writes is the one to judge: both sides wait for the same
+// disk, so it holds while neighbours load it; against the plain writes, which take microseconds, the
+// ratio is mostly the disk's mood.
 //
 //   export_bench [photos] [rounds]      defaults: 1000 photos, 5 rounds (medians are printed)
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "bench/bench_timing.h"
+#include "core/base/atomic_file.h"
 #include "core/xmp/exporter.h"
 #include "core/xmp/xmp_writer.h"
 #include "testing/dng_writer.h"
@@ -95,32 +98,43 @@ int main(int argc, char** argv) {
     const auto writeAll = [](const fs::path& below, const Files& files) {
         for (const auto& [f, bytes] : files) plainWrite(below / f, bytes);
     };
+    const auto syncAll = [](const fs::path& below, const Files& files) {
+        for (const auto& [f, bytes] : files) writeFileAtomically(below / f, bytes);
+    };
 
-    // Each pass pairs the export with the plain writes back to back, which goes first turning each round.
-    orvane::bench::Pairs fresh, merged;
+    // Each pass runs the export and both writes back to back: export, synced, plain in even rounds,
+    // plain, synced, export in odd ones, so the synced writes are always next to the export.
+    orvane::bench::Pairs fresh, merged, freshSynced, mergedSynced;
     using orvane::bench::seconds;
     for (long round = 0; round < rounds; ++round) {
         const fs::path out = dir / ("Export" + std::to_string(round));
         const fs::path plain = dir / ("Plain" + std::to_string(round));
-        for (const auto& [f, bytes] : newFiles) fs::create_directories((plain / f).parent_path());
+        const fs::path synced = dir / ("Synced" + std::to_string(round));
+        for (const auto& [f, bytes] : newFiles) {
+            fs::create_directories((plain / f).parent_path());
+            fs::create_directories((synced / f).parent_path());
+        }
         const bool exportFirst = round % 2 == 0;
 
         Exporter::SidecarCounts counts;
-        double exported = 0, written = 0;
-        if (!exportFirst) written = seconds([&] { writeAll(plain, newFiles); });
-        exported = seconds([&] { counts = Exporter::write(project, preset, out); });
-        if (exportFirst) written = seconds([&] { writeAll(plain, newFiles); });
-        fresh.add(written, exported);
+        const auto pass = [&](const Files& files, orvane::bench::Pairs& toPlain, orvane::bench::Pairs& toSynced) {
+            double exported = 0, written = 0, flushed = 0;
+            if (!exportFirst) written = seconds([&] { writeAll(plain, files); });
+            if (!exportFirst) flushed = seconds([&] { syncAll(synced, files); });
+            exported = seconds([&] { counts = Exporter::write(project, preset, out); });
+            if (exportFirst) flushed = seconds([&] { syncAll(synced, files); });
+            if (exportFirst) written = seconds([&] { writeAll(plain, files); });
+            toPlain.add(written, exported);
+            toSynced.add(flushed, exported);
+        };
+        pass(newFiles, fresh, freshSynced);
         if (counts.written != photos) {
             std::fprintf(stderr, "expected %ld new sidecars, got %lld\n", photos, static_cast<long long>(counts.written));
             return 1;
         }
 
         project.globalExposure = 0.1;
-        if (!exportFirst) written = seconds([&] { writeAll(plain, mergedFiles); });
-        exported = seconds([&] { counts = Exporter::write(project, preset, out); });
-        if (exportFirst) written = seconds([&] { writeAll(plain, mergedFiles); });
-        merged.add(written, exported);
+        pass(mergedFiles, merged, mergedSynced);
         project.globalExposure.reset();
         if (counts.merged != photos) {
             std::fprintf(stderr, "expected %ld merges, got %lld\n", photos, static_cast<long long>(counts.merged));
@@ -142,5 +156,9 @@ int main(int argc, char** argv) {
     std::printf("merged sidecars: Exporter::write %.3f s (%.0f us a sidecar), plain writes %.3f s (%.0f us a file, "
                 "%zu bytes in two files a photo, slowest round %.1fx the fastest), ratio %.1fx\n",
                 em, each(em, photos), pm, each(pm, 2 * photos), mergedBytes, spread(merged.reference), merged.ratio());
+    std::printf("synced writes:   new %.3f s (%.0f us a file), ratio %.2fx; merged %.3f s (%.0f us a file), ratio "
+                "%.2fx\n",
+                freshSynced.referenceSeconds(), each(freshSynced.referenceSeconds(), photos), freshSynced.ratio(),
+                mergedSynced.referenceSeconds(), each(mergedSynced.referenceSeconds(), 2 * photos), mergedSynced.ratio());
     return 0;
 }
