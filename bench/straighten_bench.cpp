@@ -5,8 +5,9 @@
 // giving up: without one the run fails (exit status 1).
 //
 // Usage: straighten_bench [raw file | --generated] [rounds]. Without a file: a real photo of
-// python3-skimage (see scripts/setup.sh), turned by a known angle, written as a raw file; else (or
-// with --generated) a drawn facade written as one; each 15 to 20 megapixels, like a camera's.
+// python3-skimage (see scripts/setup.sh), turned by a known angle, written as a raw file of about 4
+// megapixels; else (or with --generated) a drawn facade written as one of 20 megapixels, like a
+// camera's. The decoded size is printed.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
