@@ -4,8 +4,11 @@
 //
 //   catalog_read_bench [photos] [settings bytes]      defaults: 50000 photos, 4096 bytes of settings each
 //
-// Prints the sizes, the median time of each over five rounds, the peak memory and the ratio; exits 0
-// when the ratio is within the limit and both saw the same rows, 1 when not, 2 on bad arguments.
+// Prints the sizes, the median time of each over five rounds, the peak memory and the ratio, the median
+// of the rounds' back-to-back pairs (which goes first turns each round) in processor time, which a busy
+// machine hardly moves (both read on one thread from the file cache), and in wall time; exits 0 when
+// the processor-time ratio is within the limit and both saw the same rows, 1 when not, 2 on bad
+// arguments.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -117,35 +120,38 @@ int main(int argc, char** argv) {
     (void)bareQuery(file);  // warm the file cache for both
 
     constexpr int rounds = 5;
-    std::vector<double> bareTimes, readTimes;
+    orvane::bench::TimedPairs pairs;
     long long bareRows = 0;
     std::size_t readRows = 0, usable = 0;
     long peakKB = -1, baseKB = -1;
     for (int r = 0; r < rounds; ++r) {
-        start = Clock::now();
-        bareRows = bareQuery(file);
-        bareTimes.push_back(secondsSince(start));
-
+        orvane::bench::Timing bareTime, readTime;
+        const auto bare = [&] { bareTime = orvane::bench::timing([&] { bareRows = bareQuery(file); }); };
+        if (r % 2 == 0) bare();
         baseKB = statusKB("VmRSS");
         const bool peakReset = resetPeak();
+        const double processor = orvane::bench::processorSeconds();
         start = Clock::now();
         {
             const auto result = orvane::Catalog::read(file, true);
-            readTimes.push_back(secondsSince(start));
+            readTime = {secondsSince(start), orvane::bench::processorSeconds() - processor};
             readRows = result.size();
             usable = static_cast<std::size_t>(std::count_if(result.begin(), result.end(), [](const auto& p) { return p.usable(); }));
             if (peakReset) peakKB = std::max(peakKB, statusKB("VmHWM"));
         }
+        if (r % 2 == 1) bare();
+        pairs.add(bareTime, readTime);
     }
 
-    const double bare = orvane::bench::median(bareTimes), read = orvane::bench::median(readTimes);
-    const double ratio = read / bare;
+    const double bare = pairs.wall.referenceSeconds(), read = pairs.wall.measuredSeconds();
+    const double ratio = pairs.processor.ratio();
     std::printf("bare query (step, columns as text): %lld rows, %.3f s (median of %d)\n", bareRows, bare, rounds);
     std::printf("Catalog::read:                      %zu photos (%zu usable), %.3f s (median of %d)\n", readRows, usable, read, rounds);
     if (peakKB >= 0)
         std::printf("peak resident memory during Catalog::read: %.1f MB (%.1f MB before it)\n", peakKB / 1024.0, baseKB / 1024.0);
     else
         std::printf("peak resident memory: unavailable\n");
-    std::printf("ratio Catalog::read / bare query: %.2fx (limit 2x: %s)\n", ratio, ratio <= 2.0 ? "within" : "EXCEEDED");
+    std::printf("ratio Catalog::read / bare query: %.2fx in processor time (limit 2x: %s), %.2fx in wall time\n", ratio,
+                ratio <= 2.0 ? "within" : "EXCEEDED", pairs.wall.ratio());
     return ratio <= 2.0 && static_cast<long long>(readRows) == bareRows ? 0 : 1;
 }

@@ -9,7 +9,9 @@
 // The backup copy and its compression are left out of apply's time: the clock starts at its first
 // write report, after the opening integrity check; what it covers matches the floor, plus the reading
 // and merging of each photo's settings text, whose cost is printed on its own. Texts for both
-// references are made beforehand. Every time is the median of rounds, each round on fresh copies.
+// references are made beforehand. Every time is the median of rounds, each round on fresh copies, the
+// three measured back to back in an order that turns each round; each ratio is the median of the
+// rounds' own ratios.
 //
 //   catalog_write_bench [photos] [settings bytes] [rounds]   defaults: 10000 photos, 4096 bytes, 5 rounds
 #include <sqlite3.h>
@@ -30,7 +32,6 @@
 #include "core/catalog/catalog_writer.h"
 #include "testing/catalog_builder.h"
 #include "testing/temp_dir.h"
-#include "testing/test_data_dir.h"
 
 namespace {
 
@@ -202,10 +203,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     orvane::keepFreedMemoryForReuse();  // as the application starts
-    const fs::path dataDir = orvane::testing::freshDataDir();
+    orvane::testing::TempDir dir;
+    // The backups apply makes go into the run's own data folder.
+    const orvane::testing::ScopedEnv data("ORVANE_DATA_DIR", (dir / "data").string());
     orvane::setUserDefaults(std::make_shared<orvane::FileDefaults>());
 
-    orvane::testing::TempDir dir;
     const auto file = dir / "Bench.lrcat";
     std::vector<orvane::CatalogWriter::Edit> edits;
     std::vector<Row> bareRows;
@@ -291,8 +293,13 @@ int main(int argc, char** argv) {
         return median(v);
     };
     const double floor = floorPart(&Floor::total);
-    const double ratio = applied / bare;
-    std::printf("rounds: %ld (medians)\n", rounds);
+    std::vector<double> bareRatios, floorRatios;
+    for (std::size_t r = 0; r < applieds.size(); ++r) {
+        bareRatios.push_back(applieds[r] / bares[r]);
+        floorRatios.push_back(applieds[r] / floors[r].total);
+    }
+    const double ratio = median(bareRatios);
+    std::printf("rounds: %ld (medians; ratios: the median of the rounds' own)\n", rounds);
     std::printf("bare update loop, one transaction:     %zu rows, %.3f s\n", bareRows.size(), bare);
     std::printf("CatalogWriter::apply (without backup): %lld written, %.3f s (%.3f s with the backup copy)\n",
                 static_cast<long long>(outcome.written), applied, total);
@@ -312,11 +319,10 @@ int main(int argc, char** argv) {
     };
     for (const auto& [name, part] : parts)
         std::printf("  %-38s %.3f s (%4.1f %%)\n", name, floorPart(part), 100 * floorPart(part) / floor);
-    const double floorRatio = applied / floor;
+    const double floorRatio = median(floorRatios);
     std::printf("ratio apply / honest floor: %.2fx (limit 1.3x: %s)\n", floorRatio, floorRatio <= 1.3 ? "within" : "EXCEEDED");
     std::printf("the required work alone is %.2fx the bare loop: the 2x aim over it leaves %.2fx the floor for the rest\n",
                 floor / bare, 2.0 * bare / floor);
 
-    fs::remove_all(dataDir);  // the backups made by apply
     return outcome.written == photos && floorRatio <= 1.3 ? 0 : 1;
 }

@@ -1,10 +1,15 @@
 // Exporter::write over a project of generated DNGs, next to plain file writes of the same bytes, both
 // in the same run. Two passes: into an empty folder (every sidecar new), then again into the same
 // folder (every sidecar merged, verified and its ".orvane-backup" copy rewritten). The plain writes
-// put the same bytes into the same number of files with one ofstream each, without the exporter's
-// reading, merging, verifying, exclusive creation and atomic, synced replacement. A plain write of a
-// few hundred bytes takes microseconds and varies several-fold with the file system's mood, so the
-// time per sidecar is printed beside the ratio and is the figure to watch.
+// put the same bytes (a first, untimed export's) into the same number of files with one ofstream each,
+// without the exporter's reading, merging, verifying, exclusive creation and atomic, synced
+// replacement; the synced writes put the same bytes down as a sidecar must be put down, each replaced
+// atomically and flushed to the disk (core/base/atomic_file), and nothing else. In each pass the export
+// and both writes run back to back, the synced writes next to the export and which goes first turning
+// each round, and each ratio is the median of those pairs, in wall time: the exporter's waits for the
+// disk are its cost. The ratio to the synced writes is the one to judge: both sides wait for the same
+// disk, so it holds while neighbours load it; against the plain writes, which take microseconds, the
+// ratio is mostly the disk's mood.
 //
 //   export_bench [photos] [rounds]      defaults: 1000 photos, 5 rounds (medians are printed)
 #include <algorithm>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "bench/bench_timing.h"
+#include "core/base/atomic_file.h"
 #include "core/xmp/exporter.h"
 #include "core/xmp/xmp_writer.h"
 #include "testing/dng_writer.h"
@@ -24,7 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using orvane::bench::median;
-using orvane::bench::seconds;
 
 // The baseline: one bare write, no folder creation, no sync.
 void plainWrite(const fs::path& file, const std::string& bytes) {
@@ -67,62 +72,93 @@ int main(int argc, char** argv) {
     }
     const auto preset = DevelopPreset::parse(DevelopPreset::neutralXMP(), "Neutru.xmp");
 
-    std::vector<double> exportNew, plainNew, exportMerged, plainMerged;
+    // The bytes the plain writes put down: a first export's, new and merged, taken before any clock.
+    using Files = std::vector<std::pair<fs::path, std::string>>;  // relative place, bytes
+    Files newFiles, mergedFiles;
+    {
+        const fs::path warm = dir / "Warm";
+        (void)Exporter::write(project, preset, warm);
+        const auto sidecars = Exporter::conflicts(project, warm);
+        for (const auto& s : sidecars) newFiles.emplace_back(s.lexically_relative(warm), orvane::testing::readText(s));
+        // The second export merges into every sidecar: the old text goes to ".orvane-backup" and the
+        // merged text replaces the sidecar, so the plain writes put both texts into two files per photo.
+        project.globalExposure = 0.1;
+        (void)Exporter::write(project, preset, warm);
+        project.globalExposure.reset();
+        for (const auto& s : sidecars) {
+            const fs::path place = s.lexically_relative(warm);
+            mergedFiles.emplace_back(place.string() + ".orvane-backup", orvane::testing::readText(s.string() + ".orvane-backup"));
+            mergedFiles.emplace_back(place, orvane::testing::readText(s));
+        }
+        fs::remove_all(warm);
+    }
     std::size_t newBytes = 0, mergedBytes = 0;
+    for (const auto& [f, bytes] : newFiles) newBytes += bytes.size();
+    for (const auto& [f, bytes] : mergedFiles) mergedBytes += bytes.size();
+    const auto writeAll = [](const fs::path& below, const Files& files) {
+        for (const auto& [f, bytes] : files) plainWrite(below / f, bytes);
+    };
+    const auto syncAll = [](const fs::path& below, const Files& files) {
+        for (const auto& [f, bytes] : files) writeFileAtomically(below / f, bytes);
+    };
+
+    // Each pass runs the export and both writes back to back: export, synced, plain in even rounds,
+    // plain, synced, export in odd ones, so the synced writes are always next to the export.
+    orvane::bench::Pairs fresh, merged, freshSynced, mergedSynced;
+    using orvane::bench::seconds;
     for (long round = 0; round < rounds; ++round) {
         const fs::path out = dir / ("Export" + std::to_string(round));
         const fs::path plain = dir / ("Plain" + std::to_string(round));
+        const fs::path synced = dir / ("Synced" + std::to_string(round));
+        for (const auto& [f, bytes] : newFiles) {
+            fs::create_directories((plain / f).parent_path());
+            fs::create_directories((synced / f).parent_path());
+        }
+        const bool exportFirst = round % 2 == 0;
 
         Exporter::SidecarCounts counts;
-        exportNew.push_back(seconds([&] { counts = Exporter::write(project, preset, out); }));
+        const auto pass = [&](const Files& files, orvane::bench::Pairs& toPlain, orvane::bench::Pairs& toSynced) {
+            double exported = 0, written = 0, flushed = 0;
+            if (!exportFirst) written = seconds([&] { writeAll(plain, files); });
+            if (!exportFirst) flushed = seconds([&] { syncAll(synced, files); });
+            exported = seconds([&] { counts = Exporter::write(project, preset, out); });
+            if (exportFirst) flushed = seconds([&] { syncAll(synced, files); });
+            if (exportFirst) written = seconds([&] { writeAll(plain, files); });
+            toPlain.add(written, exported);
+            toSynced.add(flushed, exported);
+        };
+        pass(newFiles, fresh, freshSynced);
         if (counts.written != photos) {
             std::fprintf(stderr, "expected %ld new sidecars, got %lld\n", photos, static_cast<long long>(counts.written));
             return 1;
         }
-        const auto sidecars = Exporter::conflicts(project, out);
-        std::vector<std::pair<fs::path, std::string>> files;  // same relative places, below `plain`
-        for (const auto& s : sidecars) files.emplace_back(plain / s.lexically_relative(out), orvane::testing::readText(s));
-        for (const auto& [f, bytes] : files) fs::create_directories(f.parent_path());
-        newBytes = 0;
-        for (const auto& [f, bytes] : files) newBytes += bytes.size();
-        plainNew.push_back(seconds([&] {
-            for (const auto& [f, bytes] : files) plainWrite(f, bytes);
-        }));
 
-        // The second export merges into every sidecar: the old text goes to ".orvane-backup" and the merged
-        // text replaces the sidecar, so the plain writes put both texts into two files per photo.
-        project.globalExposure = 0.1 * static_cast<double>(round + 1);
-        exportMerged.push_back(seconds([&] { counts = Exporter::write(project, preset, out); }));
+        project.globalExposure = 0.1;
+        pass(mergedFiles, merged, mergedSynced);
+        project.globalExposure.reset();
         if (counts.merged != photos) {
             std::fprintf(stderr, "expected %ld merges, got %lld\n", photos, static_cast<long long>(counts.merged));
             return 1;
         }
-        std::vector<std::pair<fs::path, std::string>> mergedFiles;
-        for (const auto& s : sidecars) {
-            const fs::path place = plain / s.lexically_relative(out);
-            mergedFiles.emplace_back(place.string() + ".orvane-backup", orvane::testing::readText(s.string() + ".orvane-backup"));
-            mergedFiles.emplace_back(place, orvane::testing::readText(s));
-        }
-        mergedBytes = 0;
-        for (const auto& [f, bytes] : mergedFiles) mergedBytes += bytes.size();
-        plainMerged.push_back(seconds([&] {
-            for (const auto& [f, bytes] : mergedFiles) plainWrite(f, bytes);
-        }));
-        project.globalExposure.reset();
     }
 
-    const double en = median(exportNew), pn = median(plainNew), em = median(exportMerged), pm = median(plainMerged);
+    const double en = fresh.measuredSeconds(), pn = fresh.referenceSeconds(), em = merged.measuredSeconds(),
+                 pm = merged.referenceSeconds();
     const auto each = [&](double seconds, long files) { return seconds / static_cast<double>(files) * 1e6; };
     const auto spread = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v.front() > 0 ? v.back() / v.front() : 0.0;
     };
-    std::printf("%ld photos, median of %ld rounds\n", photos, rounds);
+    std::printf("%ld photos, median of %ld rounds (ratios: the median of back-to-back pairs)\n", photos, rounds);
     std::printf("new sidecars:    Exporter::write %.3f s (%.0f us a sidecar), plain writes %.3f s (%.0f us a file, "
                 "%zu bytes, slowest round %.1fx the fastest), ratio %.1fx\n",
-                en, each(en, photos), pn, each(pn, photos), newBytes, spread(plainNew), en / pn);
+                en, each(en, photos), pn, each(pn, photos), newBytes, spread(fresh.reference), fresh.ratio());
     std::printf("merged sidecars: Exporter::write %.3f s (%.0f us a sidecar), plain writes %.3f s (%.0f us a file, "
                 "%zu bytes in two files a photo, slowest round %.1fx the fastest), ratio %.1fx\n",
-                em, each(em, photos), pm, each(pm, 2 * photos), mergedBytes, spread(plainMerged), em / pm);
+                em, each(em, photos), pm, each(pm, 2 * photos), mergedBytes, spread(merged.reference), merged.ratio());
+    std::printf("synced writes:   new %.3f s (%.0f us a file), ratio %.2fx; merged %.3f s (%.0f us a file), ratio "
+                "%.2fx\n",
+                freshSynced.referenceSeconds(), each(freshSynced.referenceSeconds(), photos), freshSynced.ratio(),
+                mergedSynced.referenceSeconds(), each(mergedSynced.referenceSeconds(), 2 * photos), mergedSynced.ratio());
     return 0;
 }

@@ -1,6 +1,8 @@
 // Per photo: faces, landmarks, teeth and skin on a 24-megapixel DNG made from a real photo (the
 // astronaut portrait of Debian's python3-imageio), against the bare LibRaw decode of the same file in
-// the same run. Prints each median and the ratio of the face analysis to the decode floor.
+// the same run, on one thread. The floor and the analyses are timed back to back, the order turning each
+// round; prints each median and the ratio of the face analysis to the decode floor, the median of those
+// pairs, in processor time (and in wall time).
 //
 // Usage: face_analysis_bench [rounds]
 #include <algorithm>
@@ -24,13 +26,6 @@
 
 extern "C" void omp_set_num_threads(int) __attribute__((weak));
 
-namespace {
-
-using orvane::bench::median;
-using orvane::bench::seconds;
-
-}  // namespace
-
 int main(int argc, char** argv) {
     orvane::keepFreedMemoryForReuse();  // as the application starts
     using orvane::Numbers::fixed;
@@ -38,7 +33,7 @@ int main(int argc, char** argv) {
     // One thread per photo, as the job's workers run.
     if (omp_set_num_threads) omp_set_num_threads(1);
     cv::setNumThreads(1);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
 
     if (auto reason = orvane::LandmarkModels::unavailableReason()) {
         std::fprintf(stderr, "%s\n", reason->c_str());
@@ -61,20 +56,22 @@ int main(int argc, char** argv) {
         // from its memory after the first).
         const auto& landmarker = orvane::LandmarkModels::landmarker();
         auto warm = TD::analyze(raw, true, true, landmarker);
-        std::vector<double> floor, facesOnly, all;
-        for (int i = 0; i < rounds; ++i) {
-            floor.push_back(seconds([&] { orvane::testing::bareLibRawDecode(file); }));
-            facesOnly.push_back(seconds([&] { (void)TD::analyze(raw, false, false, landmarker); }));
-            all.push_back(seconds([&] { warm = TD::analyze(raw, true, true, landmarker); }));
-        }
-        const double b = median(floor), f = median(facesOnly), a = median(all);
+        const auto pairs = orvane::bench::pairedRounds(
+            rounds, [&] { orvane::testing::bareLibRawDecode(file); },
+            {[&] { (void)TD::analyze(raw, false, false, landmarker); },
+             [&] { warm = TD::analyze(raw, true, true, landmarker); }});
+        const auto& faces = pairs[0].processor;
+        const auto& all = pairs[1].processor;
         std::printf("file: %s (%dx%d stored, analysis plane %dx%d)\n", file.c_str(), 4000, 6000, raw.lumaW, raw.lumaH);
-        std::printf("rounds: %d (medians)\n", rounds);
-        std::printf("bare LibRaw decode:               %s ms\n", fixed(b * 1000, 1).c_str());
-        std::printf("faces + landmarks:                %s ms\n", fixed(f * 1000, 1).c_str());
+        std::printf("rounds: %d (medians of processor time; ratios: the median of back-to-back pairs)\n", rounds);
+        std::printf("bare LibRaw decode:               %s ms\n", fixed(faces.referenceSeconds() * 1000, 1).c_str());
+        std::printf("faces + landmarks:                %s ms\n", fixed(faces.measuredSeconds() * 1000, 1).c_str());
         std::printf("faces + landmarks + teeth + skin: %s ms (%zu teeth, %zu skin regions)\n",
-                    fixed(a * 1000, 1).c_str(), warm.teeth.size(), warm.skin.size());
-        std::printf("face analysis / LibRaw floor:     %s\n", fixed(a / b, 3).c_str());
+                    fixed(all.measuredSeconds() * 1000, 1).c_str(), warm.teeth.size(), warm.skin.size());
+        std::printf("faces + landmarks / LibRaw floor: %s (wall time %s)\n", fixed(faces.ratio(), 3).c_str(),
+                    fixed(pairs[0].wall.ratio(), 3).c_str());
+        std::printf("face analysis / LibRaw floor:     %s (wall time %s)\n", fixed(all.ratio(), 3).c_str(),
+                    fixed(pairs[1].wall.ratio(), 3).c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

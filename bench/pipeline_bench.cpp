@@ -2,8 +2,10 @@
 // testing/libraw_floor.h) on the same files, in the same process and under the same conditions: the
 // application's allocator setting, every model loaded and both paths warmed before any clock starts,
 // both sides opening their LibRaw handle the same way (OpenMP on the calling thread) on the same
-// threads. Per photo on one thread the two sides are timed in turn, photo by photo, over several
-// rounds, and the ratio is the median of the ratios of those back-to-back pairs, so that a busy
+// threads, OpenCV on the calling thread. Per photo on one thread the two sides are timed in turn, photo
+// by photo, over several rounds, each in the memory state a loop of itself reaches (bench_timing.h),
+// and the ratio is the median of the ratios of those back-to-back pairs, in the thread's processor time
+// (which a neighbour taking turns on the processors does not lengthen) and in wall time, so that a busy
 // neighbour slowing the machine for a while slows both sides of a pair alike. Throughput with 1, 2, 4
 // and every processor this process may use keeps every worker busy with floor and pipeline photos in
 // turn, so both sides meet the same contention; each photo's time is taken, and photos per second are
@@ -11,7 +13,8 @@
 //
 // Three profiles of the same trees:
 // - image features only: decode, features and prediction, what every photo costs. It must stay within
-//   the budget (1.10x by default) on one thread and on every worker, else the exit status is 1.
+//   the budget (1.10x by default) on one thread (thread time) and on every worker (wall time), else the
+//   exit status is 1.
 // - face features as well: every photo also gets the face search its features need (reported).
 // - straighten and the people analyses without teeth or skin, with the image profile: what straighten,
 //   crop, smart reframing and the subject mask cost (reported).
@@ -30,6 +33,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <opencv2/core.hpp>
 
 #include "bench/bench_timing.h"
 #include "core/base/numbers.h"
@@ -86,17 +91,6 @@ struct Side {
     }
 };
 
-// Pairs of measurements taken back to back, so the ratio of each pair sees the machine at one speed;
-// the ratio printed is the median of the pairs' ratios, the times the medians of each side.
-struct Pairs {
-    std::vector<double> floor, pipeline, ratios;
-    void add(double f, double p) {
-        floor.push_back(f);
-        pipeline.push_back(p);
-        ratios.push_back(p / f);
-    }
-};
-
 class Comparison {
 public:
     Comparison(const std::vector<fs::path>& files, int rounds, Body floor)
@@ -105,26 +99,32 @@ public:
     // Per photo on one thread, then throughput at every width; prints the rows and returns the ratios.
     Ratios run(const char* name, const Body& pipeline) const {
         Side floor, ours;
-        Pairs photos;
+        orvane::bench::TimedPairs photos;
+        // Each side timed in the memory state a loop of itself reaches (bench::settle).
+        const auto timeSettled = [](Side& side, const Body& body, const fs::path& file) {
+            orvane::bench::settle([&] { body(file); });
+            side.time(body, file);
+        };
         for (int round = 0; round < rounds_; ++round) {
             for (const auto& file : files_) {
                 // Which side goes first alternates, so neither always runs on a warmer cache.
                 if (round % 2 == 0) {
-                    floor.time(floor_, file);
-                    ours.time(pipeline, file);
+                    timeSettled(floor, floor_, file);
+                    timeSettled(ours, pipeline, file);
                 } else {
-                    ours.time(pipeline, file);
-                    floor.time(floor_, file);
+                    timeSettled(ours, pipeline, file);
+                    timeSettled(floor, floor_, file);
                 }
-                photos.add(floor.times.back(), ours.times.back());
+                photos.add({floor.times.back(), floor.cpu.back()}, {ours.times.back(), ours.cpu.back()});
             }
         }
         Ratios ratios;
-        ratios.oneThread = median(photos.ratios);
-        std::printf("%s, per photo, one thread: floor %s ms, pipeline %s ms, ratio %s (thread time %s / %s ms; page "
-                    "faults per photo: floor %.0f, pipeline %.0f)\n",
-                    name, ms(median(photos.floor)).c_str(), ms(median(photos.pipeline)).c_str(),
-                    fixed(ratios.oneThread, 3).c_str(), ms(median(floor.cpu)).c_str(), ms(median(ours.cpu)).c_str(),
+        ratios.oneThread = photos.processor.ratio();
+        std::printf("%s, per photo, one thread: floor %s ms, pipeline %s ms, ratio %s in thread time, %s in wall time "
+                    "(wall %s / %s ms; page faults per photo: floor %.0f, pipeline %.0f)\n",
+                    name, ms(photos.processor.referenceSeconds()).c_str(), ms(photos.processor.measuredSeconds()).c_str(),
+                    fixed(ratios.oneThread, 3).c_str(), fixed(photos.wall.ratio(), 3).c_str(),
+                    ms(photos.wall.referenceSeconds()).c_str(), ms(photos.wall.measuredSeconds()).c_str(),
                     median(floor.faults), median(ours.faults));
         for (int workers : orvane::bench::workerWidths()) {
             // Every worker busy, taking floor and pipeline photos in turn: both sides meet the same
@@ -173,6 +173,7 @@ private:
 
 int main(int argc, char** argv) {
     orvane::keepFreedMemoryForReuse();  // as the application starts
+    cv::setNumThreads(1);                // one thread per photo, as the job's workers run
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 12;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const double budget = argc > 3 ? std::atof(argv[3]) : 1.10;

@@ -1,13 +1,20 @@
 // How smoothly the interface runs while the processing screen follows a job of 300 generated DNGs on
 // 8 workers: a 1 ms timer on the interface thread records how late each of its ticks comes; the
 // longest stall and the 99th percentile are printed, with the same job run without the screen as the
-// reference measured in this run.
+// reference measured in this run. The two conditions alternate over rounds (which goes first turns
+// each round), each round's pair gives its ratios, and the medians of the rounds are judged against
+// the targets (99th percentile at most 16 ms, longest stall at most 100 ms with the screen): a missed
+// target ends the run with exit status 1. Everything the run writes lives in one temporary folder,
+// removed at the end.
+//
+// Usage: processing_screen_bench [rounds] — default 3
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,10 +26,10 @@
 #include "app/model/router.h"
 #include "app/options/option_settings.h"
 #include "app/projects/processing_view.h"
+#include "bench/bench_timing.h"
 #include "testing/dng_writer.h"
 #include "testing/model_fixtures.h"
 #include "testing/temp_dir.h"
-#include "testing/test_data_dir.h"
 
 using namespace orvane;
 namespace fs = std::filesystem;
@@ -103,11 +110,17 @@ Stalls run(const fs::path& folder, const Profile& profile, bool withScreen) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::TempDir dir;
+    // The projects and their records go into the run's own folder, decided before anything asks for
+    // it; so does Qt's runtime folder, which it would otherwise make in the system's temporary folder.
+    const testing::ScopedEnv data("ORVANE_DATA_DIR", (dir / "data").string());
+    fs::create_directory(dir / "runtime");
+    fs::permissions(dir / "runtime", fs::perms::owner_all);
+    const testing::ScopedEnv runtime("XDG_RUNTIME_DIR", (dir / "runtime").string());
     QApplication qt(argc, argv);
     kit::setAnimationsEnabled(false);
-    testing::freshDataDir();
-    testing::TempDir dir;
     Profile profile = testing::builtProfile("Nunți");
     const fs::path folder = dir / "Nunta";
     testing::DngSpec spec;
@@ -118,19 +131,34 @@ int main(int argc, char** argv) {
     spec.preview->height = 428;
     for (int i = 0; i < photoCount; ++i) testing::writeDng(folder / ("IMG_" + std::to_string(1000 + i) + ".dng"), spec);
 
-    // A first run warms the file cache and the model loading, so the two measured runs compare.
+    // A first run warms the file cache and the model loading, so the measured runs compare.
     (void)run(folder, profile, false);
-    const Stalls reference = run(folder, profile, false);
-    const Stalls screen = run(folder, profile, true);
-    std::printf("processing screen over %d generated DNGs on %d workers\n", photoCount, workers);
-    std::printf("%-16s %10s %12s %10s %8s\n", "", "run (s)", "longest (ms)", "p99 (ms)", "ticks");
-    std::printf("%-16s %10.2f %12.2f %10.2f %8zu\n", "without screen", reference.seconds, reference.longestMs,
-                reference.p99Ms, reference.ticks);
-    std::printf("%-16s %10.2f %12.2f %10.2f %8zu\n", "with screen", screen.seconds, screen.longestMs, screen.p99Ms,
-                screen.ticks);
-    std::printf("ratio with/without: run %.2f, longest %.2f, p99 %.2f\n", screen.seconds / reference.seconds,
-                screen.longestMs / std::max(reference.longestMs, 0.001), screen.p99Ms / std::max(reference.p99Ms, 0.001));
-    std::printf("targets: p99 <= 16 ms (%s), longest <= 100 ms (%s)\n", screen.p99Ms <= 16 ? "met" : "MISSED",
-                screen.longestMs <= 100 ? "met" : "MISSED");
-    return 0;
+    std::printf("processing screen over %d generated DNGs on %d workers, %d rounds\n", photoCount, workers, rounds);
+    std::printf("%-6s %-16s %10s %12s %10s %8s\n", "round", "", "run (s)", "longest (ms)", "p99 (ms)", "ticks");
+    std::vector<double> runRatios, longestRatios, p99Ratios, longest, p99;
+    for (int round = 0; round < rounds; ++round) {
+        Stalls without, with;
+        if (round % 2 == 0) {
+            without = run(folder, profile, false);
+            with = run(folder, profile, true);
+        } else {
+            with = run(folder, profile, true);
+            without = run(folder, profile, false);
+        }
+        for (const auto& [name, s] : {std::pair{"without screen", without}, std::pair{"with screen", with}})
+            std::printf("%-6d %-16s %10.2f %12.2f %10.2f %8zu\n", round + 1, name, s.seconds, s.longestMs, s.p99Ms, s.ticks);
+        runRatios.push_back(with.seconds / without.seconds);
+        longestRatios.push_back(with.longestMs / std::max(without.longestMs, 0.001));
+        p99Ratios.push_back(with.p99Ms / std::max(without.p99Ms, 0.001));
+        longest.push_back(with.longestMs);
+        p99.push_back(with.p99Ms);
+    }
+    using bench::median;
+    std::printf("ratio with/without (median of the rounds' pairs): run %.2f, longest %.2f, p99 %.2f\n", median(runRatios),
+                median(longestRatios), median(p99Ratios));
+    const bool p99Met = median(p99) <= 16, longestMet = median(longest) <= 100;
+    std::printf("with the screen, median of the rounds: p99 %.2f ms (target 16 ms: %s), longest %.2f ms (target 100 ms: "
+                "%s)\n",
+                median(p99), p99Met ? "met" : "MISSED", median(longest), longestMet ? "met" : "MISSED");
+    return p99Met && longestMet ? 0 : 1;
 }

@@ -4,7 +4,8 @@
 // raws are small, so the floor is a few milliseconds a photo and most of the extraction is the face
 // search the face features need: the per-photo times (decoding, face search, the rest) say more than
 // the ratio. Every figure is the median of rounds; each round removes the feature caches first, so
-// every round extracts every photo.
+// every round extracts every photo. Each round times the floor and the build back to back, which goes
+// first turning every round, and the ratio is the median of those pairs' ratios.
 //
 // Usage: profile_build_bench [photos] [width] [workers] [rounds] — defaults 200 photos of 1024 x 680
 // pixels in five events, as many workers as processors this process may use, 3 rounds.
@@ -80,10 +81,12 @@ int main(int argc, char** argv) {
         };
         floorRun();  // warms the page cache
 
-        std::vector<double> floors, extractions, evaluations, trainings, decodes, faceSearches;
+        std::vector<double> extractions, evaluations, trainings, decodes, faceSearches;
+        orvane::bench::Pairs pairs;
         long long samples = 0;
         for (int round = 0; round < rounds; ++round) {
-            floors.push_back(floorRun());
+            double floor = 0;
+            if (round % 2 == 0) floor = floorRun();
             for (const auto& catalog : catalogs) {
                 for (bool preview : {false, true})
                     for (bool fast : {false, true})
@@ -122,6 +125,8 @@ int main(int argc, char** argv) {
             trainings.push_back(since(trained, buildEnd));
             decodes.push_back(static_cast<double>(decodeNs.load()) / 1e9);
             faceSearches.push_back(static_cast<double>(faceNs.load()) / 1e9);
+            if (round % 2 == 1) floor = floorRun();
+            pairs.add(floor, extractions.back());
             samples = static_cast<long long>(built.samples);
             if (round + 1 == rounds && built.evaluation && built.evaluation->baselineExposureMAE &&
                 built.evaluation->baselineTemperatureMAE) {
@@ -132,12 +137,12 @@ int main(int argc, char** argv) {
             }
         }
 
-        const double floor = median(floors), extraction = median(extractions);
+        const double floor = pairs.referenceSeconds(), extraction = pairs.measuredSeconds();
         auto perPhoto = [&](double summed) { return fixed(summed / n * 1000, 1); };
         std::printf("build: extraction %s s, evaluation %s s, training %s s (%lld samples)\n", fixed(extraction, 2).c_str(),
                     fixed(median(evaluations), 2).c_str(), fixed(median(trainings), 2).c_str(), samples);
-        std::printf("extraction %s photos/s, bare decode floor %s photos/s, ratio %s\n", fixed(n / extraction, 1).c_str(),
-                    fixed(n / floor, 1).c_str(), fixed(extraction / floor, 3).c_str());
+        std::printf("extraction %s photos/s, bare decode floor %s photos/s, ratio %s (median of %d back-to-back pairs)\n",
+                    fixed(n / extraction, 1).c_str(), fixed(n / floor, 1).c_str(), fixed(pairs.ratio(), 3).c_str(), rounds);
         std::printf("per photo and worker: extraction %s ms, of which decoding %s ms and the face search %s ms; "
                     "bare decode %s ms\n",
                     perPhoto(extraction * workers).c_str(), perPhoto(median(decodes)).c_str(),

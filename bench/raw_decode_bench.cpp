@@ -1,7 +1,8 @@
 // Decodes one raw file through loadRaw and through bare LibRaw calls (open, unpack, half-size process,
-// memory image: the floor pipeline_bench measures too) in the same run and process state (the
-// application's allocator setting, both sides limiting OpenMP to the calling thread the same way), and
-// prints loadRaw's time over the bare time. loadRaw's own work (the
+// memory image: the floor every bench measures, testing/libraw_floor.h) in the same run and process
+// state (the application's allocator setting, one thread, both sides limiting OpenMP to the calling
+// thread the same way), and prints loadRaw's time over the bare time: the median of back-to-back
+// pairs, the order turning each round, in processor time (and in wall time). loadRaw's own work (the
 // subsampled linear plane, the luma plane, metadata and white balance) should add at most 15 %. It also
 // prints the feature vector's cost as a share of the decode it follows.
 //
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/core.hpp>
+
 #include "bench/bench_timing.h"
 #include "core/base/numbers.h"
 #include "core/base/processors.h"
@@ -25,19 +28,10 @@
 #include "testing/libraw_floor.h"
 #include "testing/temp_dir.h"
 
-namespace {
-
-using orvane::bench::median;
-using orvane::bench::seconds;
-
-// The same decode with nothing of ours around it.
-void bareLibRaw(const std::filesystem::path& file) { orvane::testing::bareLibRawDecode(file); }
-
-}  // namespace
-
 int main(int argc, char** argv) {
     using orvane::Numbers::fixed;
     orvane::keepFreedMemoryForReuse();  // as the application starts
+    cv::setNumThreads(1);                // one thread, as the job's workers run
 
     orvane::testing::TempDir dir;
     std::filesystem::path file;
@@ -54,32 +48,30 @@ int main(int argc, char** argv) {
         file = dir / "generated-24mp.dng";
         orvane::testing::writeDng(file, spec);
     }
-    int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
 
     try {
-        // Warm the page cache and both code paths once.
-        bareLibRaw(file);
-        (void)orvane::loadRaw(file, true);
-
-        std::vector<double> bare, ours, oursNoLuma, features;
-        for (int i = 0; i < rounds; ++i) {
-            bare.push_back(seconds([&] { bareLibRaw(file); }));
-            ours.push_back(seconds([&] { (void)orvane::loadRaw(file, true); }));
-            orvane::RawImage image;
-            oursNoLuma.push_back(seconds([&] { image = orvane::loadRaw(file, false); }));
-            features.push_back(seconds([&] { (void)orvane::Features::vector(image); }));
-        }
-        double b = median(bare), o = median(ours), n = median(oursNoLuma), f = median(features);
+        const auto pairs = orvane::bench::pairedRounds(rounds, [&] { orvane::testing::bareLibRawDecode(file); },
+                                                       {[&] { (void)orvane::loadRaw(file, true); },
+                                                        [&] { (void)orvane::loadRaw(file, false); }});
+        // The features against the decode they follow, on an image decoded beforehand.
+        const orvane::RawImage decoded = orvane::loadRaw(file, false);
+        const auto features = orvane::bench::pairedRounds(rounds, [&] { (void)orvane::loadRaw(file, false); },
+                                                          [&] { (void)orvane::Features::vector(decoded); })
+                                  .processor;
+        const auto& luma = pairs[0].processor;
+        const auto& noLuma = pairs[1].processor;
         std::printf("file: %s\n", file.c_str());
-        std::printf("rounds: %d (medians)\n", rounds);
-        std::printf("bare LibRaw:            %s ms\n", fixed(b * 1000, 1).c_str());
-        std::printf("loadRaw, luma plane:    %s ms\n", fixed(o * 1000, 1).c_str());
-        std::printf("loadRaw, no luma plane: %s ms\n", fixed(n * 1000, 1).c_str());
-        std::printf("loadRaw / bare LibRaw:  %s (luma plane), %s (no luma plane)\n", fixed(o / b, 3).c_str(),
-                    fixed(n / b, 3).c_str());
-        std::printf("Features::vector:       %s ms, %s of the loadRaw decode\n", fixed(f * 1000, 1).c_str(),
-                    fixed(f / n, 3).c_str());
-        if (o / b > 1.15) {
+        std::printf("rounds: %d (medians of processor time; ratios: the median of back-to-back pairs)\n", rounds);
+        std::printf("bare LibRaw:            %s ms\n", fixed(luma.referenceSeconds() * 1000, 1).c_str());
+        std::printf("loadRaw, luma plane:    %s ms\n", fixed(luma.measuredSeconds() * 1000, 1).c_str());
+        std::printf("loadRaw, no luma plane: %s ms\n", fixed(noLuma.measuredSeconds() * 1000, 1).c_str());
+        std::printf("loadRaw / bare LibRaw:  %s (luma plane), %s (no luma plane); in wall time %s, %s\n",
+                    fixed(luma.ratio(), 3).c_str(), fixed(noLuma.ratio(), 3).c_str(), fixed(pairs[0].wall.ratio(), 3).c_str(),
+                    fixed(pairs[1].wall.ratio(), 3).c_str());
+        std::printf("Features::vector:       %s ms, %s of the loadRaw decode\n",
+                    fixed(features.measuredSeconds() * 1000, 1).c_str(), fixed(features.ratio(), 3).c_str());
+        if (luma.ratio() > 1.15) {
             std::printf("over budget: loadRaw adds more than 15 %%\n");
             return 1;
         }

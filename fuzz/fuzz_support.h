@@ -9,21 +9,39 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace orvane::fuzz {
 
+// The folder and its removal are one object: a static object is destroyed at exit before everything
+// made earlier, so its path is still alive when the folder goes. (An exit handler registered while the
+// path was being made runs after the path is destroyed.) Exit and a return from main remove it;
+// libFuzzer ends a crash, a time-out or a memory limit with _Exit, so scripts/fuzz.sh gives each run a
+// temporary folder of its own and removes that.
+class ScratchFolder {
+public:
+    ScratchFolder()
+        : owner_(::getpid()),
+          path_(std::filesystem::temp_directory_path() / ("orvane-fuzz-" + std::to_string(owner_))) {
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (::getpid() == owner_) std::filesystem::remove_all(path_, ec);  // never a forked child's doing
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    pid_t owner_;
+    std::filesystem::path path_;
+};
+
 inline const std::filesystem::path& scratchFolder() {
-    static const std::filesystem::path folder = [] {
-        auto f = std::filesystem::temp_directory_path() / ("orvane-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(f);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(scratchFolder(), ec);
-        });
-        return f;
-    }();
-    return folder;
+    static const ScratchFolder folder;
+    return folder.path();
 }
 
 inline std::string_view text(const std::uint8_t* data, std::size_t size) {

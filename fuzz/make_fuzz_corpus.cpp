@@ -1,13 +1,17 @@
 // Writes the seed inputs of every fuzz target into <folder>/<target>/: DNG files of each kind the
 // readers meet, a small catalog and history steps, settings texts, presets and sidecars, stored JSON
-// records, a profile package's files and a signed application folder. All of it is made here from the
-// test-support writers, so the seeds need nothing from outside.
+// records, a profile package and its files, a signed application folder and its manifest, and settings
+// files. All of it is made here from the test-support writers, so the seeds need nothing from outside;
+// the one exception is Debian's camera raw file, a whole file of ordinary size for the raw readers,
+// added when its package is installed.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/settings/settings_file.h"
+#include "core/base/defaults.h"
 #include "core/base/strict_json.h"
 #include "core/catalog/catalog_records.h"
 #include "core/photo/as_shot_wb.h"
@@ -17,12 +21,15 @@
 #include "core/style/model.h"
 #include "core/style/model_storage.h"
 #include "core/style/profile.h"
+#include "core/style/profile_package.h"
 #include "core/update/code_signature.h"
 #include "core/xmp/develop_preset.h"
 #include "fuzz/fuzz_support.h"
 #include "testing/catalog_builder.h"
+#include "testing/debian_raw.h"
 #include "testing/dng_writer.h"
 #include "testing/model_fixtures.h"
+#include "testing/temp_dir.h"
 #include "testing/update_fixtures.h"
 #include "testing/update_pki.h"
 
@@ -40,6 +47,11 @@ void put(const std::string& target, const std::string& name, const std::string& 
 }
 
 std::string text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+std::string fileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 const std::string kRdf = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 const std::string kCrs = "http://ns.adobe.com/camera-raw-settings/1.0/";
@@ -80,6 +92,8 @@ void dngs() {
         put(target, "smart-preview-xy.dng", text(testing::smartPreviewBytes(whiteXY)));
         put(target, "smart-preview-opcodes.dng", text(testing::smartPreviewBytes(opcodes)));
     }
+    const testing::TempDir unpacked;
+    if (const auto cr2 = testing::debianCameraRaw(unpacked)) put("raw", "camera.cr2", fileText(*cr2));
 }
 
 void catalogs() {
@@ -106,15 +120,18 @@ void catalogs() {
     put("catalog_history", "short", testing::compressHistoryText("s = { Exposure2012 = 0.5 }"));
     put("catalog_history", "latin", testing::compressHistoryText("s = { Title = \"Nuntă în grădină\" }"));
 
-    put("catalog_settings", "realistic.lua", testing::realisticDevelopText(7, 3000));
-    put("catalog_settings", "plain.lua", testing::realisticDevelopText(8, 800, false));
-    put("catalog_settings", "grey.lua",
-        testing::DevelopText()
-            .number("Temperature", 5200)
-            .boolean("ConvertToGrayscale", true)
-            .text("WhiteBalance", "Custom")
-            .curve("ToneCurvePV2012", {0, 0, 128, 140, 255, 255})
-            .str());
+    // The catalog's settings reader and the writer's own parse, merge and split take the same texts.
+    for (const std::string target : {"catalog_settings", "settings_text"}) {
+        put(target, "realistic.lua", testing::realisticDevelopText(7, 3000));
+        put(target, "plain.lua", testing::realisticDevelopText(8, 800, false));
+        put(target, "grey.lua",
+            testing::DevelopText()
+                .number("Temperature", 5200)
+                .boolean("ConvertToGrayscale", true)
+                .text("WhiteBalance", "Custom")
+                .curve("ToneCurvePV2012", {0, 0, 128, 140, 255, 255})
+                .str());
+    }
 }
 
 void xmps() {
@@ -168,12 +185,8 @@ void records() {
     put("strict_json", "as-shot.json", std::string(1, '\3') + json::dump(json::encode(AsShotWB{5200, -3})));
 }
 
-std::string fileText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A package's files after unzipping: profile.json, models.json, model.json, model.ubj.
+// A package's files after unzipping (profile.json, models.json, model.json, model.ubj), and whole
+// packages: the profile's folder with its models, flat and in a generation, packed as an export packs it.
 void profiles() {
     const fs::path work = root / "profile-build";
     Profile p;
@@ -188,11 +201,24 @@ void profiles() {
     testing::writeConstantModel(work, "constant", 0.25f);
     testing::writeStepModel(work, "step", 3, -0.5f, 0.5f);
     for (const std::string model : {"constant", "step"}) {
-        const fs::path folder = work / Model::compiledName(model);
-        const std::string info = fileText(folder / CompiledModel::infoFile);
-        const std::string booster = fileText(folder / CompiledModel::boosterFile);
+        const fs::path compiled = work / Model::compiledName(model);
+        const std::string info = fileText(compiled / CompiledModel::infoFile);
+        const std::string booster = fileText(compiled / CompiledModel::boosterFile);
         put("profile_contents", model + "-flat", fuzz::joinParts({record, "", info, booster}));
         put("profile_contents", model + "-generation", fuzz::joinParts({record, selector, info, booster}));
+
+        const fs::path folder = work / (model + "-package") / "Nuntă";
+        testing::writeText(folder / "profile.json", record);
+        testing::writeText(folder / "preset.xmp", DevelopPreset::neutralXMP());
+        testing::writeText(folder / ModelStorage::selectorFile, selector);
+        const fs::path generation = folder / ModelStorage::generationsFolder / "AAAAAAAA-0000-4000-8000-000000000001";
+        for (const fs::path& models : {folder, generation}) {
+            fs::create_directories(models);
+            fs::copy(compiled, models / Model::compiledName(Model::exposureName), fs::copy_options::recursive);
+        }
+        const fs::path package = work / (model + ".zip");
+        ProfilePackage::pack(folder, package);
+        put("profile_package", model + ".zip", fileText(package));
     }
     fs::remove_all(work);
 }
@@ -205,9 +231,10 @@ void signatures() {
     fuzz::writeFile(folder / "Contents/bin/vendrel", program);
     fs::permissions(folder / "Contents/bin/vendrel", fs::perms(0755));
     CodeSignature::sign(folder, "ro.vendrel.app", "1.0", "Contents/bin/vendrel", pki.team.keyPem, pki.team.chainPem);
+    const std::string manifest = fileText(folder / CodeSignature::manifestPath);
     put("code_signature", "signed",
-        fuzz::joinParts({pki.rootPem, fileText(folder / CodeSignature::manifestPath),
-                         fileText(folder / CodeSignature::signaturePath), program}));
+        fuzz::joinParts({pki.rootPem, manifest, fileText(folder / CodeSignature::signaturePath), program}));
+    put("update_manifest", "one-program.json", manifest);
     fs::remove_all(folder.parent_path());
 }
 
@@ -216,11 +243,36 @@ void updateArchives() {
     const fs::path work = root / "update-archive-build";
     const fs::path folder = work / "Vendrel.app";
     testing::makeAppFolder(folder, testing::makeTestPki().team, "1.1+7", work / "marker");
+    put("update_manifest", "application.json", fileText(folder / CodeSignature::manifestPath));
     testing::writeZip(work / "release.zip", testing::entriesOf(folder));
     put("update_archive", "signed-release.zip", fileText(work / "release.zip"));
     testing::writeZip(work / "small.zip", {{"X.app/", "", 040755}, {"X.app/Contents/bin/x", "#!/bin/sh\n", 0100755}});
     put("update_archive", "small.zip", fileText(work / "small.zip"));
     fs::remove_all(work);
+}
+
+// Settings files as the settings page exports them: every setting at the value its readers assume,
+// and one of a user who changed most of them.
+void settingsFiles() {
+    FileDefaults usual;
+    for (const auto& entry : DefaultsKeys::settings())
+        usual.set(entry.key, entry.whenAbsent.is_null() ? Json(20) : entry.whenAbsent);
+    put("settings_file", "every-setting.json", settings::exportSettings(usual));
+    FileDefaults changed;
+    changed.set("appearance", "dark");
+    changed.set("style", "flat");
+    changed.set("accentIndex", 5);
+    changed.set("backupKeep", 10);
+    changed.set("backupLimitGB", 0);
+    changed.set("lightroomPath", "/bin/sh");  // a program every machine has: the import checks it exists
+    changed.set("updateFeed", "https://actualizari.example/feed.json");
+    changed.set("cardTransparency.dark", 0.35);
+    changed.set("workers", 6);
+    changed.set("option.teeth.amount", 55.5);
+    changed.set("option.crop.mode", "ratio");
+    changed.set("option.crop.ratio", "4:5");
+    settings::setAppLanguage(changed, "en");
+    put("settings_file", "changed.json", settings::exportSettings(changed));
 }
 
 }  // namespace
@@ -238,5 +290,6 @@ int main(int argc, char** argv) {
     profiles();
     signatures();
     updateArchives();
+    settingsFiles();
     return 0;
 }

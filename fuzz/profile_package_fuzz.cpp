@@ -1,28 +1,22 @@
 // Profile packages arrive from other machines: unpack whatever bytes come, and check that nothing
 // lands outside the folder it was unpacked into.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <string>
 #include <system_error>
 
 #include "core/style/profile_package.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace fs = std::filesystem;
-    static const fs::path base = fs::temp_directory_path() / ("profile-package-fuzz-" + std::to_string(::getpid()));
+    const fs::path base = orvane::fuzz::scratchFolder() / "profile-package";
     const fs::path archive = base / "package.zip";
     const fs::path into = base / "into";
     std::error_code ec;
     fs::remove_all(base, ec);
     fs::create_directories(into);
-    {
-        std::ofstream out(archive, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    orvane::fuzz::writeFile(archive, orvane::fuzz::text(data, size));
     try {
         orvane::ProfilePackage::unpack(archive, into);
     } catch (const std::exception&) {

@@ -5,6 +5,8 @@
 #
 #   scripts/fuzz.sh [-t seconds per target] [-j targets at once] [target ...]
 #
+# Inputs may be 1 MiB long, and the raw readers' whole files of ordinary size (64 MiB). Each run has a
+# temporary folder of its own, removed when it ends however it ends.
 # Prints one line per target: executions, coverage (edges), features, corpus size, and the crash file
 # when there is one. Crashing inputs are kept in build-fuzz/crashes/<target>/; copy one into
 # fuzz/regressions/<target>/ once it is fixed, so every build replays it.
@@ -18,7 +20,7 @@ while getopts "t:j:h" opt; do
   case "$opt" in
     t) seconds="$OPTARG" ;;
     j) parallel="$OPTARG" ;;
-    *) sed -n '2,12p' "$0"; exit 2 ;;
+    *) sed -n '2,14p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -68,16 +70,30 @@ rm -rf "$seeds"
 export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# A raw file straight from a camera runs to tens of megabytes; every other input is small.
+max_len() {
+  case "$1" in
+    raw) echo $((64 << 20)) ;;
+    *) echo $((1 << 20)) ;;
+  esac
+}
+
 run_one() {
   local t="$1"
   mkdir -p "$corpus/$t" "$build/crashes/$t" "$build/logs"
+  # libFuzzer ends a crash, a time-out or a memory limit with _exit, past the target's own clean-up.
+  local tmp="$PWD/$build/tmp/$t"
+  rm -rf "$tmp"
+  mkdir -p "$tmp"
   local extra=()
   [ -d "$seeds/$t" ] && extra+=("$seeds/$t")
   [ -d "fuzz/regressions/$t" ] && extra+=("fuzz/regressions/$t")
   local log="$build/logs/$t.log"
   local rc=0
-  "$build/fuzz/${t}_fuzzer" "$corpus/$t" "${extra[@]}" -max_total_time="$seconds" -max_len=1048576 \
-    -rss_limit_mb=4096 -timeout=30 -print_final_stats=1 -artifact_prefix="$build/crashes/$t/" >"$log" 2>&1 || rc=$?
+  TMPDIR="$tmp" "$build/fuzz/${t}_fuzzer" "$corpus/$t" "${extra[@]}" -max_total_time="$seconds" \
+    -max_len="$(max_len "$t")" -rss_limit_mb=4096 -timeout=30 -print_final_stats=1 \
+    -artifact_prefix="$build/crashes/$t/" >"$log" 2>&1 || rc=$?
+  rm -rf "$tmp"
   local status execs cov ft corp crash
   status="$(grep -E '^#[0-9]+' "$log" | tail -1 || true)"
   execs="$(grep -E 'stat::number_of_executed_units' "$log" | awk '{print $2}' | tail -1)"
