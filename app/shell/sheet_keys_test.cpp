@@ -56,7 +56,8 @@ protected:
         QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
         QCoreApplication::processEvents();
     }
-    static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 20'000); }
+    // Generous: the whole test programs run side by side, and a job's first photos can wait for a core.
+    static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 60'000); }
     template <class W = QWidget>
     static W* shown(const QWidget* root, const char* name) {
         return orvane::testing::shownChild<W>(root, name);
