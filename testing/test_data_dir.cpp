@@ -1,7 +1,5 @@
 #include "testing/test_data_dir.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
@@ -9,33 +7,16 @@
 #include "core/store/store.h"
 
 namespace orvane::testing {
-namespace {
 
-// The process's data folder, removed when the test program ends: CTest starts one program per case,
-// and each would otherwise leave its folder behind. A forked child leaves it to its parent.
-struct ProcessDataDir {
-    std::filesystem::path path;
-    pid_t owner = ::getpid();
-    ProcessDataDir() {
+const std::filesystem::path& freshDataDir() {
+    static const std::filesystem::path dir = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "orvane-data-XXXXXX").string();
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
         if (!::mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
         ::setenv("ORVANE_DATA_DIR", buf.data(), 1);
-        path = buf.data();
-    }
-    ~ProcessDataDir() {
-        if (::getpid() != owner) return;
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-}  // namespace
-
-const std::filesystem::path& freshDataDir() {
-    static const ProcessDataDir data;
-    const std::filesystem::path& dir = data.path;
+        return std::filesystem::path(buf.data());
+    }();
     if (Store::root() != dir) throw std::runtime_error("the data directory was decided before the test set it");
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove_all(e.path(), ec);
