@@ -58,6 +58,15 @@ protected:
     }
     // Generous: the whole test programs run side by side, and a job's first photos can wait for a core.
     static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 60'000); }
+    // A job a test started ends before the window and the model go: its photos in flight still use them.
+    static void stopJob(const std::shared_ptr<Job>& job) {
+        if (!job) return;
+        job->cancel();
+        EXPECT_TRUE(waitFor([&] {
+            const Job::State state = job->state();
+            return state == Job::State::cancelled || state == Job::State::finished || state == Job::State::idle;
+        })) << "the job never stops";
+    }
     template <class W = QWidget>
     static W* shown(const QWidget* root, const char* name) {
         return orvane::testing::shownChild<W>(root, name);
@@ -118,7 +127,7 @@ TEST_F(SheetKeys, returnStartsTheProjectFromTheStartSheet) {
     const std::shared_ptr<Job> job = processing()->model().job();
     press(Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return job->state() != Job::State::idle; })) << "Return is \"Pornește editarea\"";
-    job->cancel();
+    stopJob(job);
 }
 
 TEST_F(SheetKeys, returnOpensTheReeditFromTheLargeCorrections) {
@@ -173,7 +182,7 @@ TEST_F(SheetKeys, returnStartsTheQuickEdit) {
     const std::size_t before = world.app->projects().size();
     press(Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return world.app->projects().size() == before + 1; })) << "Return is \"Pornește editarea\"";
-    if (projects::ProcessingView* view = processing()) view->model().job()->cancel();
+    if (projects::ProcessingView* view = processing()) stopJob(view->model().job());
 }
 
 TEST_F(SheetKeys, escapeClosesEachSheetOfTheWindow) {
