@@ -34,13 +34,13 @@ whole_runs() {
   # kept per process (the data folder, caches) must not make cases depend on their neighbours. The
   # executables run side by side, the largest first; a failing one's output is printed whole.
   find build -mindepth 2 -maxdepth 2 -type f -executable -name '*_tests' -printf '%s %p\n' | sort -rn |
-    cut -d' ' -f2 | xargs -P "$(nproc)" -I{} bash -c '
-      exe={}; log=$(mktemp)
+    cut -d' ' -f2 | xargs -P "$(nproc)" -n 1 bash -c '
+      exe=$1; log=$(mktemp)
       if (cd "$(dirname "$exe")" && "./$(basename "$exe")" --gtest_brief=1) >"$log" 2>&1; then
         echo "== $exe (whole): passed"; rm -f "$log"
       else
         echo "== $exe (whole): FAILED"; cat "$log"; rm -f "$log"; exit 1
-      fi'
+      fi' whole_run
 }
 
 tsan() {
