@@ -22,16 +22,21 @@ Router::Router(std::shared_ptr<Defaults> defaults, QObject* parent) : QObject(pa
 
 void Router::setRoute(const Route& route) {
     if (route == route_) return;
-    if (leaveOwner_ && leaveCheck_) {
-        if (checkingLeave_) return;
-        checkingLeave_ = true;
-        // A copy: the check may install another one (or its owner go) while it asks.
-        const LeaveCheck check = leaveCheck_;
-        const bool leave = check(route);
-        checkingLeave_ = false;
-        if (!leave) return;
-    }
+    if (!askLeave(route)) return;
     assign(this, route_, route, &Router::routeChanged);
+}
+
+bool Router::mayLeave() { return askLeave(route_); }
+
+bool Router::askLeave(const Route& next) {
+    if (!leaveOwner_ || !leaveCheck_) return true;
+    if (checkingLeave_) return false;
+    checkingLeave_ = true;
+    // A copy: the check may install another one (or its owner go) while it asks.
+    const LeaveCheck check = leaveCheck_;
+    const bool leave = check(next);
+    checkingLeave_ = false;
+    return leave;
 }
 
 void Router::setLeaveCheck(QObject* owner, LeaveCheck check) {

@@ -80,6 +80,8 @@ public:
     // a change asked for while a check runs is refused.
     using LeaveCheck = std::function<bool(const Route& next)>;
     void setLeaveCheck(QObject* owner, LeaveCheck check);
+    // Asks the leave check as the application's quit does (the route stays): false keeps everything.
+    bool mayLeave();
     bool showNewProject() const { return showNewProject_; }
     void setShowNewProject(bool show);
     bool showNewProfile() const { return showNewProfile_; }
@@ -150,6 +152,7 @@ signals:
 
 private:
     void savePreferredProfile();
+    bool askLeave(const Route& next);
 
     std::shared_ptr<Defaults> defaults_;
     Route route_;

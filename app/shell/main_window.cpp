@@ -22,7 +22,7 @@ namespace orvane::shell {
 
 MainWindow::MainWindow(model::AppModel& model, model::Router& router, QuitController& quit,
                        std::function<bool()> canReopen, QWidget* parent)
-    : QWidget(parent), model_(model), quit_(quit), canReopen_(std::move(canReopen)) {
+    : QWidget(parent), model_(model), router_(router), quit_(quit), canReopen_(std::move(canReopen)) {
     setWindowTitle(QStringLiteral("Vendrel"));
     setMinimumSize(minimumContentSize);
     resize(defaultSize);
@@ -37,9 +37,11 @@ MainWindow::MainWindow(model::AppModel& model, model::Router& router, QuitContro
     connect(showAction_, &QAction::triggered, this, &MainWindow::showMainWindow);
     addAction(showAction_);
     quitAction_ = new QAction(kit::localized("Ieși"), this);
-    quitAction_->setShortcut(QKeySequence::Quit);
+    // The desktop's quit key; Ctrl+Q where the platform names none.
+    const QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    quitAction_->setShortcuts(quitKeys.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} : quitKeys);
     quitAction_->setShortcutContext(Qt::ApplicationShortcut);
-    connect(quitAction_, &QAction::triggered, &quit_, &QuitController::requestQuit);
+    connect(quitAction_, &QAction::triggered, this, &MainWindow::quitAsked);
     addAction(quitAction_);
 
     keepTimer_.setSingleShot(true);
@@ -167,6 +169,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
+    quitAsked();
+}
+
+void MainWindow::quitAsked() {
+    // The screen on show may hold work the quit would lose (a profile's unsaved tuning): it asks first.
+    if (!router_.mayLeave()) return;
     quit_.requestQuit();
 }
 

@@ -73,8 +73,11 @@ protected:
 private:
     void noteFrame();
     void keepFrame();
+    // The user's own quit (the quit command, closing the window for good).
+    void quitAsked();
 
     model::AppModel& model_;
+    model::Router& router_;
     QuitController& quit_;
     std::function<bool()> canReopen_;
     ContentView* content_;

@@ -31,7 +31,9 @@ TEST(MainWindow, opensAsVendrelAtItsDefaultSizeAndCannotShrinkBelowTheMinimum) {
     EXPECT_EQ(h.window.size(), QSize(1040, 640));
     EXPECT_EQ(h.window.showAction()->text(), "Arată fereastra principală");
     EXPECT_EQ(h.window.showAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
-    EXPECT_EQ(h.window.quitAction()->shortcut(), QKeySequence(QKeySequence::Quit));
+    const QList<QKeySequence> desktops = QKeySequence::keyBindings(QKeySequence::Quit);
+    EXPECT_EQ(h.window.quitAction()->shortcuts(),
+              desktops.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} : desktops);
 }
 
 TEST(MainWindow, theStartingFrameIsCentredInTheAvailableAreaAndAtMostTheDefaultSize) {

@@ -154,6 +154,8 @@ struct World {
     Profile profile;
     TrainingCatalog catalog;
     fs::path backup;
+    // Whether a later launch could bring a closed window back (closing it then does not quit).
+    bool reopenable = true;
 
     World() {
         orvane::testing::freshDataDir();
@@ -185,7 +187,7 @@ struct World {
         router = std::make_unique<model::Router>(defaults);
         quit = std::make_unique<shell::QuitController>([] {});
         home::HomeModel::setWelcomeOfferedForTesting(true);
-        window = std::make_unique<shell::MainWindow>(*app, *router, *quit, [] { return true; });
+        window = std::make_unique<shell::MainWindow>(*app, *router, *quit, [this] { return reopenable; });
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -543,6 +545,49 @@ TEST(LeavingAProfile, withUnsavedTuningAsksOnEveryRoadAndEscapeKeepsEditing) {
         QTest::qWait(20);
         EXPECT_EQ(answerer.seen.size(), 3u);
         EXPECT_EQ(w.router->route(), road.arrives(w));
+        EXPECT_DOUBLE_EQ(storedExposure(w), tuned);
+    }
+}
+
+// Quitting is a road away too: the quit command and closing the window for good ask first. Escape
+// keeps the application open with the screen and its tuning; "Salvează" (Return) saves and quits.
+TEST(LeavingAProfile, quittingWithUnsavedTuningAsksFirst) {
+    struct Way {
+        const char* name;
+        std::function<void(World&)> take;
+    };
+    const std::vector<Way> ways = {
+        {"the quit command", [](World& w) { QTest::keySequence(w.window->windowHandle(), w.window->quitAction()->shortcut()); }},
+        {"closing the window", [](World& w) { w.window->windowHandle()->close(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        World w;
+        w.reopenable = false;
+        w.go(Route::profile(w.profile.id));
+        tune(w);
+        const double before = storedExposure(w);
+        const double tuned = w.pageOf<profiles::ProfileDetailPage>()->tuningEditor()->model().working().exposure;
+
+        AlertAnswerer answerer;
+        answerer.ending = Ending::escape;
+        way.take(w);
+        QTest::qWait(20);
+        ASSERT_EQ(answerer.seen.size(), 1u);
+        EXPECT_EQ(answerer.seen[0].title, QString::fromUtf8("Salvezi ajustarea profilului „Stil cald”?"));
+        EXPECT_FALSE(w.quit->terminating());
+        EXPECT_TRUE(w.window->isVisible());
+        EXPECT_TRUE(w.pageOf<profiles::ProfileDetailPage>()->tuningEditor()->model().isUnsaved());
+        EXPECT_DOUBLE_EQ(storedExposure(w), before);
+
+        // A window manager gives the focus back to the window under a closed alert; this platform
+        // leaves no window active.
+        if (!QApplication::activeWindow()) w.window->activateWindow();
+        answerer.ending.reset();
+        way.take(w);
+        QTest::qWait(20);
+        EXPECT_EQ(answerer.seen.size(), 2u);
+        EXPECT_TRUE(w.quit->terminating());
         EXPECT_DOUBLE_EQ(storedExposure(w), tuned);
     }
 }
