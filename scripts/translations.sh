@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The interface's translation files in app/translations, kept with Qt Linguist's lupdate.
 #
-#   bash scripts/translations.sh update   adds every new interface text of app/ and core/ to the English
-#                                         file (unfinished: translate it there or in Linguist) and drops
-#                                         the texts the code no longer has
+#   bash scripts/translations.sh update   adds every new interface text of app/, core/ and update-helper/
+#                                         to the English file (unfinished: translate it there or in
+#                                         Linguist) and drops the texts the code no longer has
 #   bash scripts/translations.sh check    fails, naming them, when a text has no finished English
 #                                         translation or the file holds one the code no longer has
 #                                         (CTest runs it as TranslationsComplete)
@@ -24,8 +24,9 @@ fi
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-# The application's and the core's sources; tests, test helpers and the kit gallery show no user text.
-find app core \( -name '*.cpp' -o -name '*.h' \) ! -name '*_test.cpp' ! -path 'app/testing/*' \
+# The application's, the core's and the update helper's sources (the application shows the helper's
+# report); tests, test helpers and the kit gallery show no user text.
+find app core update-helper \( -name '*.cpp' -o -name '*.h' \) ! -name '*_test.cpp' ! -path 'app/testing/*' \
   ! -path 'app/gallery/*' | sort > "$scratch/sources.lst"
 
 # lupdate warns that every id-based text lacks a separate source text (here the id is the source), and

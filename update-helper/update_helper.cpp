@@ -14,6 +14,7 @@
 
 #include "core/base/atomic_file.h"
 #include "core/base/process_control.h"
+#include "core/base/ui_text.h"
 #include "core/update/update_safety.h"
 
 
@@ -84,10 +85,10 @@ void launchApplication(const fs::path& folder, std::chrono::milliseconds grace) 
         if (r == pid) {
             if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
             if (WIFEXITED(status))
-                throw LaunchError("Noua versiune s-a oprit imediat după pornire (starea " +
-                                  std::to_string(WEXITSTATUS(status)) + ").");
-            throw LaunchError("Noua versiune s-a oprit imediat după pornire (semnalul " +
-                              std::to_string(WTERMSIG(status)) + ").");
+                throw LaunchError(fillText(ORVANE_TEXT("Noua versiune s-a oprit imediat după pornire (starea %1)."),
+                                           {std::to_string(WEXITSTATUS(status))}));
+            throw LaunchError(fillText(ORVANE_TEXT("Noua versiune s-a oprit imediat după pornire (semnalul %1)."),
+                                       {std::to_string(WTERMSIG(status))}));
         }
         if (r < 0 && errno != EINTR) throwErrno(errno);
         if (Clock::now() >= end) return;  // still running: started
@@ -154,7 +155,9 @@ int run(int argc, const char* const* argv, const Config& config, std::ostream& e
     if (staged) {
         try {
             // No link is followed: one planted at its name is replaced, one in its folder's path refuses.
-            replaceFileNoFollow(errorFilePath(*staged), "Actualizarea nu a reușit: " + description + "\n");
+            // The application shows the file's text in its interface's language.
+            replaceFileNoFollow(errorFilePath(*staged),
+                                std::string(ORVANE_TEXT("Actualizarea nu a reușit")) + ": " + description + "\n");
         } catch (const std::exception&) {
         }
     }

@@ -7,7 +7,7 @@
 //
 // lupdate finds the texts as the literal arguments of localized(), localizedCount() and qtTrId()
 // (scripts/translations.sh); a text kept for later is marked where it is written with QT_TRID_NOOP
-// (ORVANE_TEXT in the core, which has no Qt).
+// (ORVANE_TEXT in the core, which has no Qt, and in the update helper).
 #include <QLocale>
 #include <QString>
 
@@ -42,10 +42,13 @@ QString localized(const QString& romanian);
 QString localized(const char* romanianUtf8);
 
 // A message the core or the model composed (an error, a status line) as the user reads it: the whole
-// message when it is a text of the translation file; else a known lead before ": " (the lead itself, or
-// it with ": ") translated and the rest taken the same way; else a known phrase with its closing full
-// stop, also when only its first letter was raised. Anything else (a path, a name, a foreign system's
-// text) stays as it came.
+// message when it is a text of the translation file; else, when it is made from one of the core's
+// templates (a text with details, %1 … %9, that the core fills), the template translated with each
+// detail put back and taken the same way (the template with the most words of its own wins); else a
+// known lead before ": " (the lead itself, or it with ": ") translated and the rest taken the same way;
+// else a known phrase with its closing full stop, also when only its first letter was raised. Anything
+// else (a path, a name, a foreign system's text) stays as it came. The Romanian interface shows every
+// message as it came.
 QString localizedMessage(const QString& message);
 
 // The text of `key`, whose integers stand as "%lld", in the user's language, each "%lld" replaced by

@@ -3,11 +3,13 @@
 // sheet, the library's import sheet, a confirmation and the error alert, over a photographer whose names
 // and data hold no Romanian letters; no text shown (painted, held by a widget, a tooltip or a kit tip) may
 // carry a letter only Romanian writes: such a text is one the translation file lacks or the code does not
-// pass through it. And choosing another language in the settings changes nothing on screen until the
-// restart it offers.
+// pass through it. An error the core composes around its details reaches the real alert in English. And
+// choosing another language in the settings changes nothing on screen until the restart it offers.
+#include <QApplication>
 #include <QLocale>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include "app/library/import_catalogs_sheet.h"
 #include "app/library/learn_sheet.h"
 #include "app/library/library_view.h"
+#include "app/profiles/profiles_list.h"
 #include "app/profiles/new_profile_sheet.h"
 #include "app/settings/settings_page.h"
 #include "app/shell/content_view.h"
@@ -38,6 +41,7 @@
 #include "core/base/error_text.h"
 #include "core/base/ui_text.h"
 #include "core/photo/raw_image.h"
+#include "core/style/profile_package.h"
 #include "testing/job_fixtures.h"
 #include "testing/model_fixtures.h"
 #include "testing/temp_dir.h"
@@ -45,6 +49,7 @@
 
 using namespace orvane;
 using model::Route;
+namespace fs = std::filesystem;
 using Sheet = shell::ContentView::Sheet;
 
 namespace {
@@ -227,14 +232,68 @@ TEST_F(EnglishSweep, everyPageSheetAndAlertShowsNoRomanianText) {
         for (const std::string& text : texts) ADD_FAILURE() << where << ": " << text;
 }
 
+// The main window over the data folder the test made, shown at its usual size.
+struct ShownWindow {
+    shell::testing::App app;
+    shell::QuitController quit{[] {}};
+    shell::MainWindow window{*app.model, *app.router, quit, [] { return true; }};
+    ShownWindow() {
+        window.resize(shell::MainWindow::defaultSize);
+        window.show();
+    }
+};
+
+// A profile package whose record is damaged, imported with the profiles page's button in the English
+// interface: the real error alert tells the core's composed message in English, details in place, and
+// closes with its button.
+TEST(EnglishAlerts, aDamagedProfilePackageIsToldInEnglish) {
+    orvane::testing::freshDataDir();
+    const orvane::testing::InterfaceLanguageScope english{kit::InterfaceLanguage::english};
+    orvane::testing::ScriptedDialogs dialogs;
+    orvane::testing::TempDir outside;
+    fs::create_directories(outside / "Nunti");
+    orvane::testing::writeText(outside / "Nunti" / "profile.json", R"({"id": 3})");
+    const fs::path package = outside / "Nunti.orvaneprofile";
+    ProfilePackage::pack(outside / "Nunti", package);
+    dialogs.files = {QStringList{QString::fromStdString(package.string())}};
+
+    ShownWindow shown;
+    shell::testing::App& app = shown.app;
+    shell::MainWindow& window = shown.window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    app.router->setRoute(Route::profiles());
+    QTest::qWait(100);
+    auto* list = window.findChild<profiles::ProfilesListView*>();
+    ASSERT_NE(list, nullptr);
+    auto* import = qobject_cast<QAbstractButton*>(list->control(QStringLiteral("import")));
+    ASSERT_NE(import, nullptr);
+
+    // The alert, as it comes up over the window: read, then closed with a click on its button.
+    QStringList told;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* alert = qobject_cast<kit::CenteredAlert*>(QApplication::activeModalWidget());
+        if (!alert || !alert->isVisible() || QApplication::activeWindow() != alert) return;
+        told << alert->text() << alert->informativeText();
+        for (QAbstractButton* choice : alert->choices())
+            if (choice->text() == QLatin1String("Close")) QTest::mouseClick(choice, Qt::LeftButton);
+    });
+    look.start();
+    QTest::mouseClick(import, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty() && !QApplication::activeModalWidget(); }, 5000));
+
+    EXPECT_EQ(told.join(QStringLiteral(" | ")).toStdString(),
+              "Error | Invalid JSON at “id”: expected identifier, found number");
+    EXPECT_TRUE(app.model->profiles().empty()) << "nothing was imported";
+}
+
 // The Romanian interface; the user picks English on the settings page, with the mouse.
 TEST(LanguageChoice, changesNothingOnScreenBeforeTheRestart) {
     orvane::testing::freshDataDir();
-    shell::testing::App app;
-    shell::QuitController quit{[] {}};
-    shell::MainWindow window(*app.model, *app.router, quit, [] { return true; });
-    window.resize(shell::MainWindow::defaultSize);
-    window.show();
+    ShownWindow shown;
+    shell::testing::App& app = shown.app;
+    shell::MainWindow& window = shown.window;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     app.router->setRoute(Route::settings());
     QCoreApplication::processEvents();

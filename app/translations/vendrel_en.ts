@@ -3514,5 +3514,313 @@ You can also choose an .xmp file straight from the presets folder.</translation>
         <source></source>
         <translation>The update program cannot start</translation>
     </message>
+    <message id="valoare nefinită pentru setarea „%1”">
+        <source></source>
+        <translation>a value that is not a finite number for the setting “%1”</translation>
+    </message>
+    <message id="(rădăcină)">
+        <source></source>
+        <translation>(root)</translation>
+    </message>
+    <message id="JSON invalid la „%1”: %2">
+        <source></source>
+        <translation>Invalid JSON at “%1”: %2</translation>
+    </message>
+    <message id="obiect">
+        <source></source>
+        <translation>object</translation>
+    </message>
+    <message id="listă">
+        <source></source>
+        <translation>list</translation>
+    </message>
+    <message id="număr">
+        <source></source>
+        <translation>number</translation>
+    </message>
+    <message id="altceva">
+        <source></source>
+        <translation>something else</translation>
+    </message>
+    <message id="se aștepta %1, s-a găsit %2">
+        <source></source>
+        <translation>expected %1, found %2</translation>
+    </message>
+    <message id="cheie obligatorie lipsă">
+        <source></source>
+        <translation>a required key is missing</translation>
+    </message>
+    <message id="text care nu este UTF-8 valid într-o înregistrare (%1)">
+        <source></source>
+        <translation>text that is not valid UTF-8 in a record (%1)</translation>
+    </message>
+    <message id="text JSON greșit (%1)">
+        <source></source>
+        <translation>malformed JSON text (%1)</translation>
+    </message>
+    <message id="număr nefinit (NaN sau infinit) într-o înregistrare">
+        <source></source>
+        <translation>a number that is not finite (NaN or infinity) in a record</translation>
+    </message>
+    <message id="număr întreg în afara domeniului">
+        <source></source>
+        <translation>integer out of range</translation>
+    </message>
+    <message id="se aștepta un număr întreg">
+        <source></source>
+        <translation>expected an integer</translation>
+    </message>
+    <message id="număr întreg">
+        <source></source>
+        <translation>integer</translation>
+    </message>
+    <message id="identificator">
+        <source></source>
+        <translation>identifier</translation>
+    </message>
+    <message id="identificator UUID greșit">
+        <source></source>
+        <translation>malformed UUID identifier</translation>
+    </message>
+    <message id="dată">
+        <source></source>
+        <translation>date</translation>
+    </message>
+    <message id="dată ISO-8601 greșită (se aștepta AAAA-LL-ZZTHH:MM:SSZ)">
+        <source></source>
+        <translation>malformed ISO 8601 date (expected YYYY-MM-DDTHH:MM:SSZ)</translation>
+    </message>
+    <message id="valoare necunoscută „%1”">
+        <source></source>
+        <translation>unknown value “%1”</translation>
+    </message>
+    <message id="Setări Develop nerecunoscute pentru %1; tranzacția a fost anulată.">
+        <source></source>
+        <translation>Unrecognised Develop settings for %1; the transaction was cancelled.</translation>
+    </message>
+    <message id="Nu ai corectat nicio fotografie: AI-ul a nimerit toate cele %1.">
+        <source></source>
+        <translation>You corrected no photo: the AI got all %1 right.</translation>
+    </message>
+    <message id="Ai corectat %1 din %2 fotografii (în medie %3 EV și %4 K).">
+        <source></source>
+        <translation>You corrected %1 of %2 photos (on average %3 EV and %4 K).</translation>
+    </message>
+    <message id="Nu pot calcula Tint-ul din cameră pentru %1.">
+        <source></source>
+        <translation>The camera&apos;s Tint cannot be computed for %1.</translation>
+    </message>
+    <message id="percentile cerut pentru o listă goală">
+        <source></source>
+        <translation>percentiles asked of an empty list</translation>
+    </message>
+    <message id="Imaginea este prea mică pentru măsurare (%1x%2)">
+        <source></source>
+        <translation>The image is too small to measure (%1x%2)</translation>
+    </message>
+    <message id="Imaginea are un număr greșit de valori pentru mărimea ei">
+        <source></source>
+        <translation>The image has the wrong number of values for its size</translation>
+    </message>
+    <message id="Proiectul „%1” nu a putut fi salvat: %2">
+        <source></source>
+        <translation>The project “%1” could not be saved: %2</translation>
+    </message>
+    <message id="Catalogul nu are fotografii RAW potrivite pe disc.">
+        <source></source>
+        <translation>The catalog has no suitable RAW photos on disk.</translation>
+    </message>
+    <message id="fișierul model.ubj este deteriorat.">
+        <source></source>
+        <translation>the file model.ubj is damaged.</translation>
+    </message>
+    <message id="Modelul „%1” nu se poate încărca: %2">
+        <source></source>
+        <translation>The model “%1” cannot be loaded: %2</translation>
+    </message>
+    <message id="coloana de intrare „%1” este necunoscută.">
+        <source></source>
+        <translation>the input column “%1” is unknown.</translation>
+    </message>
+    <message id="numărul de intrări diferă de cel al modelului.">
+        <source></source>
+        <translation>the number of inputs differs from the model&apos;s.</translation>
+    </message>
+    <message id="dosarul modelului lipsește.">
+        <source></source>
+        <translation>the model&apos;s folder is missing.</translation>
+    </message>
+    <message id="Modelul „%1” a dat valori care nu se pot folosi la evaluare.">
+        <source></source>
+        <translation>The model “%1” gave values that cannot be used in the evaluation.</translation>
+    </message>
+    <message id="Coloana țintă „%1” nu există în datele de antrenare.">
+        <source></source>
+        <translation>The target column “%1” is not in the training data.</translation>
+    </message>
+    <message id="Coloana „%1” nu există în datele de antrenare.">
+        <source></source>
+        <translation>The column “%1” is not in the training data.</translation>
+    </message>
+    <message id="Nu există valori valide pentru ținta „%1”.">
+        <source></source>
+        <translation>There are no valid values for the target “%1”.</translation>
+    </message>
+    <message id="Modelul „%1” nu are ieșirea „%2”.">
+        <source></source>
+        <translation>The model “%1” has no output “%2”.</translation>
+    </message>
+    <message id="Fără preset">
+        <source></source>
+        <translation>No preset</translation>
+    </message>
+    <message id="Nu am putut reveni la aplicația veche: %1. Copia este la %2.">
+        <source></source>
+        <translation>The old application could not be restored: %1. The copy is at %2.</translation>
+    </message>
+    <message id="Documentul de actualizări nu are cheia „%1”.">
+        <source></source>
+        <translation>The update document has no key “%1”.</translation>
+    </message>
+    <message id="Cheia „%1” din documentul de actualizări nu este un text.">
+        <source></source>
+        <translation>The key “%1” of the update document is not a text.</translation>
+    </message>
+    <message id="Versiunea %1 (%2) nu e mai nouă decât cea instalată.">
+        <source></source>
+        <translation>Version %1 (%2) is not newer than the installed one.</translation>
+    </message>
+    <message id="Versiunea %1 (%2) este pregătită pentru instalare.">
+        <source></source>
+        <translation>Version %1 (%2) is ready to install.</translation>
+    </message>
+    <message id="Fișierul „%1” nu este un XML valid (%2).">
+        <source></source>
+        <translation>The file “%1” is not valid XML (%2).</translation>
+    </message>
+    <message id="Fișierul „%1” nu poate fi citit deoarece nu are formatul corect.">
+        <source></source>
+        <translation>The file “%1” cannot be read because it is not in the right format.</translation>
+    </message>
+    <message id="Nu pot calcula Tint-ul din cameră pentru %1; exportul s-a oprit.">
+        <source></source>
+        <translation>The camera&apos;s Tint cannot be computed for %1; the export stopped.</translation>
+    </message>
+    <message id="Exportul s-a oprit la %1: %2">
+        <source></source>
+        <translation>The export stopped at %1: %2</translation>
+    </message>
+    <message id="XMP-ul existent nu se poate îmbina (%1); nu s-a scris nimic.">
+        <source></source>
+        <translation>The existing XMP cannot be merged (%1); nothing was written.</translation>
+    </message>
+    <message id="Verificarea îmbinării a eșuat (%1); nu s-a scris nimic.">
+        <source></source>
+        <translation>Verifying the merge failed (%1); nothing was written.</translation>
+    </message>
+    <message id="XMP-ul existent folosește prefixul crs pentru alt spațiu de nume; nu s-a scris nimic.">
+        <source></source>
+        <translation>The existing XMP uses the crs prefix for another namespace; nothing was written.</translation>
+    </message>
+    <message id="XML invalid">
+        <source></source>
+        <translation>invalid XML</translation>
+    </message>
+    <message id="lipsește x:xmpmeta">
+        <source></source>
+        <translation>x:xmpmeta is missing</translation>
+    </message>
+    <message id="lipsește rdf:RDF">
+        <source></source>
+        <translation>rdf:RDF is missing</translation>
+    </message>
+    <message id="lipsește rdf:Description">
+        <source></source>
+        <translation>rdf:Description is missing</translation>
+    </message>
+    <message id="corecții locale">
+        <source></source>
+        <translation>local corrections</translation>
+    </message>
+    <message id="lipsește crs:%1">
+        <source></source>
+        <translation>crs:%1 is missing</translation>
+    </message>
+    <message id="conținutul necrs diferă; doar în original: %1; doar în rezultat: %2">
+        <source></source>
+        <translation>the content outside crs differs; only in the original: %1; only in the result: %2</translation>
+    </message>
+    <message id="Sidecar-ul nou nu este un XML valid (%1); nu s-a scris nimic.">
+        <source></source>
+        <translation>The new sidecar is not valid XML (%1); nothing was written.</translation>
+    </message>
+    <message id="nume invalid: ">
+        <source></source>
+        <translation>invalid name: </translation>
+    </message>
+    <message id="nume de atribut invalid: ">
+        <source></source>
+        <translation>invalid attribute name: </translation>
+    </message>
+    <message id="atribut repetat: ">
+        <source></source>
+        <translation>repeated attribute: </translation>
+    </message>
+    <message id="declarație invalidă: ">
+        <source></source>
+        <translation>invalid declaration: </translation>
+    </message>
+    <message id="prefix rezervat: ">
+        <source></source>
+        <translation>reserved prefix: </translation>
+    </message>
+    <message id="prefix nedeclarat: ">
+        <source></source>
+        <translation>undeclared prefix: </translation>
+    </message>
+    <message id="elemente imbricate prea adânc">
+        <source></source>
+        <translation>elements nested too deep</translation>
+    </message>
+    <message id="referință la o entitate necunoscută: ">
+        <source></source>
+        <translation>reference to an unknown entity: </translation>
+    </message>
+    <message id="%1 (octet %2)">
+        <source></source>
+        <translation>%1 (byte %2)</translation>
+    </message>
+    <message id="text în afara elementului rădăcină">
+        <source></source>
+        <translation>text outside the root element</translation>
+    </message>
+    <message id="CDATA în afara elementului rădăcină">
+        <source></source>
+        <translation>CDATA outside the root element</translation>
+    </message>
+    <message id="declarația DOCTYPE nu este acceptată">
+        <source></source>
+        <translation>DOCTYPE declarations are not accepted</translation>
+    </message>
+    <message id="lipsește elementul rădăcină">
+        <source></source>
+        <translation>the root element is missing</translation>
+    </message>
+    <message id="mai multe elemente rădăcină">
+        <source></source>
+        <translation>more than one root element</translation>
+    </message>
+    <message id="Noua versiune s-a oprit imediat după pornire (starea %1).">
+        <source></source>
+        <translation>The new version stopped right after it started (exit status %1).</translation>
+    </message>
+    <message id="Noua versiune s-a oprit imediat după pornire (semnalul %1).">
+        <source></source>
+        <translation>The new version stopped right after it started (signal %1).</translation>
+    </message>
+    <message id="Actualizarea nu a reușit">
+        <source></source>
+        <translation>The update failed</translation>
+    </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/base/atomic_file.h"
+#include "core/base/ui_text.h"
 #include "core/base/user_folders.h"
 
 namespace orvane {
@@ -137,7 +138,7 @@ std::optional<Json> FileDefaults::value(const std::string& key) const {
 
 void FileDefaults::set(const std::string& key, const Json& value) {
     if (value.is_number_float() && !std::isfinite(value.get<double>()))
-        throw json::EncodeError("valoare nefinită pentru setarea „" + key + "”");
+        throw json::EncodeError(fillText(ORVANE_TEXT("valoare nefinită pentru setarea „%1”"), {key}));
     {
         std::lock_guard lock(mutex_);
         auto it = values_.find(key);

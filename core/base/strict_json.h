@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/base/iso_date.h"
+#include "core/base/ui_text.h"
 #include "core/base/uuid.h"
 
 namespace orvane {
@@ -216,7 +217,7 @@ struct Codec<E> {
         if (!j.is_string()) typeMismatch(j, p, "text");
         E v{};
         if (!fromText(j.get_ref<const std::string&>(), v))
-            throw DecodeError(p, "valoare necunoscută „" + j.get<std::string>() + "”");
+            throw DecodeError(p, fillText(ORVANE_TEXT("valoare necunoscută „%1”"), {j.get_ref<const std::string&>()}));
         return v;
     }
 };
@@ -231,7 +232,7 @@ struct Codec<std::vector<T>> {
         return a;
     }
     static std::vector<T> decode(const Json& j, const Path& p) {
-        if (!j.is_array()) typeMismatch(j, p, "list");
+        if (!j.is_array()) typeMismatch(j, p, ORVANE_TEXT("listă"));
         std::vector<T> out;
         out.reserve(j.size());
         std::size_t i = 0;
@@ -251,7 +252,7 @@ struct Codec<std::map<std::string, T>> {
         return o;
     }
     static std::map<std::string, T> decode(const Json& j, const Path& p) {
-        if (!j.is_object()) typeMismatch(j, p, "map");
+        if (!j.is_object()) typeMismatch(j, p, ORVANE_TEXT("obiect"));
         std::map<std::string, T> out;
         for (auto it = j.begin(); it != j.end(); ++it) out.emplace(it.key(), Codec<T>::decode(it.value(), p.child(it.key())));
         return out;

@@ -175,8 +175,8 @@ void writeEdits(const Sqlite::Connection& db, const std::vector<Edit>& edits, co
         }
         const auto merged = merge(*text, edit.attributes, edit.curves, edit.masks, maskCorrections);
         if (!merged)
-            throw WriteError::notWritable("Setări Develop nerecunoscute pentru " + edit.path +
-                                          "; tranzacția a fost anulată.");
+            throw WriteError::notWritable(fillText(
+                ORVANE_TEXT("Setări Develop nerecunoscute pentru %1; tranzacția a fost anulată."), {edit.path}));
         const auto [settingsID, imageID] = found->second;
         const bool hasMasks = merged->find("MaskGroupBasedCorrections") != std::string::npos;
         // The before-settings row first, so the settings row is rewritten once, with its cache.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/base/numbers.h"
+#include "core/base/ui_text.h"
 #include "core/store/store.h"
 
 namespace orvane {
@@ -18,9 +19,11 @@ bool PhotoCorrection::changed() const {
 std::string CorrectionSummary::text() const {
     if (photos == 0) return "";
     if (changed == 0)
-        return "Nu ai corectat nicio fotografie: AI-ul a nimerit toate cele " + std::to_string(photos) + ".";
-    return "Ai corectat " + std::to_string(changed) + " din " + std::to_string(photos) + " fotografii (în medie " +
-           Numbers::fixed(meanExposure, 2) + " EV și " + std::to_string(std::llround(meanTemperature)) + " K).";
+        return fillText(ORVANE_TEXT("Nu ai corectat nicio fotografie: AI-ul a nimerit toate cele %1."),
+                        {std::to_string(photos)});
+    return fillText(ORVANE_TEXT("Ai corectat %1 din %2 fotografii (în medie %3 EV și %4 K)."),
+                    {std::to_string(changed), std::to_string(photos), Numbers::fixed(meanExposure, 2),
+                     std::to_string(std::llround(meanTemperature))});
 }
 
 namespace Corrections {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/base/strict_json.h"
+#include "core/base/ui_text.h"
 
 namespace orvane {
 
@@ -57,14 +58,12 @@ std::optional<std::array<double, 2>> neutralChromaticity(const std::array<double
                                                          const std::array<double, 3>& analogBalance = {1, 1, 1});
 
 // A photo whose as-shot tint cannot be computed (its file records no white balance that converts to a
-// temperature and tint) cannot be exported. The refusal names the file: "Nu pot calcula Tint-ul din
-// cameră pentru <file name>", ended by whoever refuses (the export says that it stopped).
-std::string noTintText(const std::string& fileName);
-
-// Processing's refusal of such a photo: noTintText(fileName) and a full stop.
+// temperature and tint) cannot be exported. Processing's refusal names the file; the export's says that
+// it stopped (ExportError::noTint).
 class NoTintError : public std::runtime_error {
 public:
-    explicit NoTintError(const std::string& fileName) : std::runtime_error(noTintText(fileName) + ".") {}
+    explicit NoTintError(const std::string& fileName)
+        : std::runtime_error(fillText(ORVANE_TEXT("Nu pot calcula Tint-ul din cameră pentru %1."), {fileName})) {}
 };
 
 // Whole-file reader: opens and unpacks the file (no processing) and derives the as-shot white balance

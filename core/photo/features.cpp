@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "core/base/ui_text.h"
+
 namespace orvane::Features {
 
 const std::array<float, 3>& luma() { return lumaWeights; }
@@ -94,7 +96,7 @@ std::vector<float> valuesAtRanks(const std::vector<float>& values, const std::ve
 }  // namespace
 
 std::vector<double> percentiles(const std::vector<float>& values) {
-    if (values.empty()) throw FeatureError("percentile cerut pentru o listă goală");
+    if (values.empty()) throw FeatureError(ORVANE_TEXT("percentile cerut pentru o listă goală"));
     const std::size_t count = values.size();
     std::vector<std::size_t> ranks;
     for (double p : pct()) {
@@ -142,12 +144,13 @@ const std::vector<float>& srgbTable() {
 
 std::map<std::string, double> image(const RawImage& raw) {
     if (raw.w < 3 || raw.h < 3)
-        throw FeatureError("Imaginea este prea mică pentru măsurare (" + std::to_string(raw.w) + "x" +
-                           std::to_string(raw.h) + ")");
+        throw FeatureError(fillText(ORVANE_TEXT("Imaginea este prea mică pentru măsurare (%1x%2)"),
+                                    {std::to_string(raw.w), std::to_string(raw.h)}));
     const std::size_t w = static_cast<std::size_t>(raw.w);
     const std::size_t h = static_cast<std::size_t>(raw.h);
     const std::size_t n = w * h;
-    if (raw.lin.size() != 3 * n) throw FeatureError("Imaginea are un număr greșit de valori pentru mărimea ei");
+    if (raw.lin.size() != 3 * n)
+        throw FeatureError(ORVANE_TEXT("Imaginea are un număr greșit de valori pentru mărimea ei"));
 
     const float kr = luma()[0], kg = luma()[1], kb = luma()[2];
     std::vector<float> yl(n), ys(n);

@@ -353,8 +353,8 @@ void Job::snapshotWritten(const std::shared_ptr<Waitable>& loop, std::int64_t ta
         savePass(loop);  // requests that came in during the write
         return;
     }
-    const std::string message =
-        "Proiectul „" + project_.name + "” nu a putut fi salvat: " + errorText(outcome.error());
+    const std::string message = fillText(ORVANE_TEXT("Proiectul „%1” nu a putut fi salvat: %2"),
+                                         {project_.name, errorText(outcome.error())});
     saveError_ = message;
     changed(Property::saveError);
     // No more work that cannot be stored: the run stops launching photos and ends paused.

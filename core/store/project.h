@@ -13,6 +13,7 @@
 
 #include "core/base/iso_date.h"
 #include "core/base/strict_json.h"
+#include "core/base/ui_text.h"
 #include "core/base/uuid.h"
 #include "core/photo/analysis_records.h"
 #include "core/store/basic_adjustments.h"
@@ -297,7 +298,7 @@ struct Project {
 // No photo of a catalog is left to make a project from.
 class NoPhotosError : public std::runtime_error {
 public:
-    NoPhotosError() : std::runtime_error("Catalogul nu are fotografii RAW potrivite pe disc.") {}
+    NoPhotosError() : std::runtime_error(ORVANE_TEXT("Catalogul nu are fotografii RAW potrivite pe disc.")) {}
 };
 
 // The file to read for a photo: its raw file, or its smart preview while the raw file is missing.

@@ -8,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/ui_text.h"
+
 namespace orvane::BoosterFile {
 namespace {
 
-constexpr const char* kDamaged = "fișierul model.ubj este deteriorat.";
+constexpr const char* kDamaged = ORVANE_TEXT("fișierul model.ubj este deteriorat.");
 
 struct Refused {};
 [[noreturn]] void refuse() { throw Refused{}; }

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "core/base/atomic_file.h"
+#include "core/base/error_text.h"
+#include "core/base/ui_text.h"
 #include "core/photo/features.h"
 #include "core/style/booster_file.h"
 #include "core/style/model.h"
@@ -16,7 +18,7 @@ namespace {
 
 [[noreturn]] void fail(const fs::path& folder, const std::string& why) {
     throw ModelError(ModelError::Code::load,
-                     "Modelul „" + folder.filename().string() + "” nu se poate încărca: " + why);
+                     fillText(ORVANE_TEXT("Modelul „%1” nu se poate încărca: %2"), {folder.filename().string(), why}));
 }
 
 std::vector<std::size_t> columnIndexes(const std::vector<std::string>& inputs, const fs::path& folder) {
@@ -25,7 +27,8 @@ std::vector<std::size_t> columnIndexes(const std::vector<std::string>& inputs, c
     for (const auto& name : inputs) {
         std::size_t i = 0;
         while (i < columns.size() && columns[i] != name) ++i;
-        if (i == columns.size()) fail(folder, "coloana de intrare „" + name + "” este necunoscută.");
+        if (i == columns.size())
+            fail(folder, fillText(ORVANE_TEXT("coloana de intrare „%1” este necunoscută."), {name}));
         out.push_back(i);
     }
     return out;
@@ -36,7 +39,8 @@ std::vector<std::size_t> columnIndexes(const std::vector<std::string>& inputs, c
 void CompiledModel::compile(const fs::path& source, const CompiledModelInfo& info, const fs::path& folder) {
     Booster b = Booster::fromBytes(readWholeFile(source));
     columnIndexes(info.inputs, folder);
-    if (b.featureCount() != info.inputs.size()) fail(folder, "numărul de intrări diferă de cel al modelului.");
+    if (b.featureCount() != info.inputs.size())
+        fail(folder, ORVANE_TEXT("numărul de intrări diferă de cel al modelului."));
     fs::create_directory(folder);  // throws when it cannot be made
     writeFileAtomically(folder / boosterFile, b.ubj());
     writeFileAtomically(folder / infoFile, json::dump(json::encode(info)));
@@ -44,14 +48,15 @@ void CompiledModel::compile(const fs::path& source, const CompiledModelInfo& inf
 
 CompiledModel CompiledModel::load(const fs::path& folder) {
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) fail(folder, "dosarul modelului lipsește.");
+    if (!fs::is_directory(folder, ec)) fail(folder, ORVANE_TEXT("dosarul modelului lipsește."));
     CompiledModelInfo info;
     std::string bytes;
     try {
         info = json::decode<CompiledModelInfo>(json::parse(readWholeFile(folder / infoFile)));
         bytes = readWholeFile(folder / boosterFile);
-    } catch (const std::exception& e) {
-        fail(folder, e.what());
+    } catch (const std::exception&) {
+        // A file that cannot be read says why in the user's words; the system's own text goes to the log.
+        fail(folder, errorText(std::current_exception()));
     }
     auto columns = columnIndexes(info.inputs, folder);
     // The file may come from another machine (an imported profile): XGBoost reads it only once it is
@@ -59,7 +64,8 @@ CompiledModel CompiledModel::load(const fs::path& folder) {
     if (auto why = BoosterFile::problem(bytes)) fail(folder, *why);
     try {
         Booster b = Booster::fromBytes(bytes);
-        if (b.featureCount() != info.inputs.size()) fail(folder, "numărul de intrări diferă de cel al modelului.");
+        if (b.featureCount() != info.inputs.size())
+            fail(folder, ORVANE_TEXT("numărul de intrări diferă de cel al modelului."));
         // Parallelism comes from the photo workers, never from inside one prediction.
         b.setParam("nthread", "1");
         CompiledModel model(std::move(b), std::move(info), std::move(columns));

@@ -59,8 +59,9 @@ std::vector<float> trainAndPredict(const std::vector<Sample>& training, const st
     std::vector<float> out = booster.predict(matrix.data(), testFrame.rows, columns().size());
     // An answer that is not a number would make every mean of the evaluation one as well.
     if (out.size() != test.size() || !std::all_of(out.begin(), out.end(), [](float v) { return std::isfinite(v); })) {
-        throw ModelError(ModelError::Code::invalidPrediction,
-                         "Modelul „" + target + "” a dat valori care nu se pot folosi la evaluare.");
+        throw ModelError(
+            ModelError::Code::invalidPrediction,
+            fillText(ORVANE_TEXT("Modelul „%1” a dat valori care nu se pot folosi la evaluare."), {target}));
     }
     return out;
 }

@@ -5,6 +5,7 @@
 
 #include "core/base/atomic_file.h"
 #include "core/base/numbers.h"
+#include "core/base/ui_text.h"
 #include "core/base/uuid.h"
 #include "core/style/compiled_model.h"
 #include "core/style/model.h"
@@ -83,11 +84,13 @@ Booster train(const Frame& frame, const std::string& target, const std::vector<s
               const std::function<void()>& beforeRound) {
     const auto* labels = frame.column(target);
     if (!labels) {
-        throw ModelError(ModelError::Code::train, "Coloana țintă „" + target + "” nu există în datele de antrenare.");
+        throw ModelError(ModelError::Code::train,
+                         fillText(ORVANE_TEXT("Coloana țintă „%1” nu există în datele de antrenare."), {target}));
     }
     for (const auto& name : cols) {
         if (!frame.column(name)) {
-            throw ModelError(ModelError::Code::train, "Coloana „" + name + "” nu există în datele de antrenare.");
+            throw ModelError(ModelError::Code::train,
+                             fillText(ORVANE_TEXT("Coloana „%1” nu există în datele de antrenare."), {name}));
         }
     }
     auto all = featureMatrix(frame, cols);
@@ -104,7 +107,8 @@ Booster train(const Frame& frame, const std::string& target, const std::vector<s
         sum += label;
     }
     if (y.empty()) {
-        throw ModelError(ModelError::Code::train, "Nu există valori valide pentru ținta „" + target + "”.");
+        throw ModelError(ModelError::Code::train,
+                         fillText(ORVANE_TEXT("Nu există valori valide pentru ținta „%1”."), {target}));
     }
     const Params& p = params();
     // XGBoost 1.7 does not estimate the starting score; start from the target's mean.

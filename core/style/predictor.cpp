@@ -18,8 +18,8 @@ CompiledModel loadNamed(const fs::path& dir, std::string_view name) {
     const fs::path folder = dir / Model::compiledName(name);
     CompiledModel m = CompiledModel::load(folder);
     if (m.info().output != name) {
-        throw ModelError(ModelError::Code::load, "Modelul „" + folder.filename().string() + "” nu are ieșirea „" +
-                                                     std::string(name) + "”.");
+        throw ModelError(ModelError::Code::load, fillText(ORVANE_TEXT("Modelul „%1” nu are ieșirea „%2”."),
+                                                          {folder.filename().string(), name}));
     }
     return m;
 }

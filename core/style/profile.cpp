@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/base/trash.h"
+#include "core/base/ui_text.h"
 #include "core/store/store.h"
 #include "core/style/model.h"
 #include "core/style/model_storage.h"
@@ -82,7 +83,7 @@ void Profile::remove() const { Trash::moveToTrash(dir()); }
 std::vector<Profile> Profile::all() {
     std::vector<Profile> out = Store::all<Profile>(Store::profiles(), recordFile);
     for (auto& p : out) {
-        if (p.presetName.starts_with(noPresetPrefix)) p.presetName = "Fără preset";
+        if (p.presetName.starts_with(noPresetPrefix)) p.presetName = ORVANE_TEXT("Fără preset");
     }
     std::stable_sort(out.begin(), out.end(), [](const Profile& a, const Profile& b) { return a.name < b.name; });
     return out;

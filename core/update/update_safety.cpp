@@ -37,8 +37,8 @@ std::string_view UpdateSafety::description(Failure failure) {
 UpdateSafety::Error::Error(Failure failure) : std::runtime_error(std::string(description(failure))), failure_(failure) {}
 
 UpdateSafety::RollbackError::RollbackError(const std::string& swapBackDescription, const fs::path& staged)
-    : std::runtime_error("Nu am putut reveni la aplicația veche: " + swapBackDescription + ". Copia este la " +
-                         staged.string() + ".") {}
+    : std::runtime_error(fillText(ORVANE_TEXT("Nu am putut reveni la aplicația veche: %1. Copia este la %2."),
+                                  {swapBackDescription, staged.string()})) {}
 
 void UpdateSafety::requireHTTPS(std::string_view url) {
     using Url = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;

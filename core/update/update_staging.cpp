@@ -201,11 +201,11 @@ Feed decodeFeed(std::string_view body) {
     auto text = [&](const char* key, bool required) -> std::optional<std::string> {
         const auto it = j.find(key);
         if (it == j.end() || (!required && it->is_null())) {
-            if (required) throw FeedError(std::string("Documentul de actualizări nu are cheia „") + key + "”.");
+            if (required) throw FeedError(fillText(ORVANE_TEXT("Documentul de actualizări nu are cheia „%1”."), {key}));
             return std::nullopt;
         }
         if (!it->is_string())
-            throw FeedError(std::string("Cheia „") + key + "” din documentul de actualizări nu este un text.");
+            throw FeedError(fillText(ORVANE_TEXT("Cheia „%1” din documentul de actualizări nu este un text."), {key}));
         return it->get<std::string>();
     };
     Feed f;
@@ -294,11 +294,11 @@ bool isStagedName(std::string_view name) {
 }
 
 std::string notNewerText(const std::string& shortVersion, const std::string& build) {
-    return "Versiunea " + shortVersion + " (" + build + ") nu e mai nouă decât cea instalată.";
+    return fillText(ORVANE_TEXT("Versiunea %1 (%2) nu e mai nouă decât cea instalată."), {shortVersion, build});
 }
 
 std::string stagedText(const std::string& shortVersion, const std::string& build) {
-    return "Versiunea " + shortVersion + " (" + build + ") este pregătită pentru instalare.";
+    return fillText(ORVANE_TEXT("Versiunea %1 (%2) este pregătită pentru instalare."), {shortVersion, build});
 }
 
 fs::path unpackArchive(const fs::path& archive, const fs::path& into, std::uint64_t maxBytes) {

@@ -6,6 +6,7 @@
 
 #include "core/base/atomic_file.h"
 #include "core/base/numbers.h"
+#include "core/base/ui_text.h"
 
 namespace orvane {
 
@@ -89,10 +90,11 @@ void collectItems(const pugi::xml_node& e, std::vector<pugi::xml_node>& out) {
 }  // namespace
 
 PresetReadError::PresetReadError(Kind kind, const std::filesystem::path& file, const std::string& detail)
-    : std::runtime_error(kind == Kind::notXML
-                             ? "Fișierul „" + file.filename().string() + "” nu este un XML valid (" + detail + ")."
-                             : "Fișierul „" + file.filename().string() +
-                                   "” nu poate fi citit deoarece nu are formatul corect."),
+    : std::runtime_error(
+          kind == Kind::notXML
+              ? fillText(ORVANE_TEXT("Fișierul „%1” nu este un XML valid (%2)."), {file.filename().string(), detail})
+              : fillText(ORVANE_TEXT("Fișierul „%1” nu poate fi citit deoarece nu are formatul corect."),
+                         {file.filename().string()})),
       kind_(kind) {}
 
 DevelopPreset DevelopPreset::load(const std::filesystem::path& file) { return parse(readWholeFile(file), file); }

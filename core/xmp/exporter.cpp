@@ -14,13 +14,16 @@ namespace orvane {
 namespace fs = std::filesystem;
 
 ExportError ExportError::noTint(const std::string& file) {
-    return ExportError(Kind::noTint, file, nullptr, noTintText(file) + "; exportul s-a oprit.");
+    return ExportError(
+        Kind::noTint, file, nullptr,
+        fillText(ORVANE_TEXT("Nu pot calcula Tint-ul din cameră pentru %1; exportul s-a oprit."), {file}));
 }
 
 ExportError ExportError::failed(const std::string& file, std::exception_ptr cause) {
     // A system error reads as its cause; its own text goes to the log.
     const std::string text = errorText(cause);
-    return ExportError(Kind::failed, file, std::move(cause), "Exportul s-a oprit la " + file + ": " + text);
+    return ExportError(Kind::failed, file, std::move(cause),
+                       fillText(ORVANE_TEXT("Exportul s-a oprit la %1: %2"), {file, text}));
 }
 
 ExportError ExportError::counting(const Exporter::SidecarCounts& before) const {

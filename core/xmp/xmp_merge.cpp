@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/base/ui_text.h"
 #include "core/masks/teeth_mask.h"
 
 namespace orvane {
@@ -160,28 +161,22 @@ std::vector<std::string> maskItemTexts(const pugi::xml_node& group, const std::v
 }
 
 namespace {
-std::string mergeText(MergeError::Kind kind, const std::string& detail_, std::string_view language) {
+std::string mergeText(MergeError::Kind kind, const std::string& detail) {
     using Kind = MergeError::Kind;
-    const bool en = language == "en";
     switch (kind) {
         case Kind::unreadable:
-            return en ? "The existing XMP cannot be merged (" + detail_ + "); nothing was written."
-                      : "XMP-ul existent nu se poate îmbina (" + detail_ + "); nu s-a scris nimic.";
+            return fillText(ORVANE_TEXT("XMP-ul existent nu se poate îmbina (%1); nu s-a scris nimic."), {detail});
         case Kind::verification:
-            return en ? "Verifying the merge failed (" + detail_ + "); nothing was written."
-                      : "Verificarea îmbinării a eșuat (" + detail_ + "); nu s-a scris nimic.";
+            return fillText(ORVANE_TEXT("Verificarea îmbinării a eșuat (%1); nu s-a scris nimic."), {detail});
         case Kind::foreignNamespace:
-            return en ? "The existing XMP uses the crs prefix for another namespace; nothing was written."
-                      : "XMP-ul existent folosește prefixul crs pentru alt spațiu de nume; nu s-a scris nimic.";
+            return ORVANE_TEXT("XMP-ul existent folosește prefixul crs pentru alt spațiu de nume; nu s-a scris nimic.");
     }
     return {};
 }
 }  // namespace
 
 MergeError::MergeError(Kind kind, std::string detail)
-    : std::runtime_error(mergeText(kind, detail, "ro")), kind_(kind), detail_(std::move(detail)) {}
-
-std::string MergeError::errorDescription(std::string_view language) const { return mergeText(kind_, detail_, language); }
+    : std::runtime_error(mergeText(kind, detail)), kind_(kind), detail_(std::move(detail)) {}
 
 namespace {
 
@@ -294,15 +289,15 @@ std::string DevelopPreset::merged(std::string_view existing, double exposure, do
     if (masks) managed.insert("MaskGroupBasedCorrections");
 
     auto doc = Xmp::parse(existing);
-    if (!doc) throw MergeError(MergeError::Kind::unreadable, "XML invalid");
+    if (!doc) throw MergeError(MergeError::Kind::unreadable, ORVANE_TEXT("XML invalid"));
     pugi::xml_node root = doc->document_element();
     if (!root || Xmp::localNameOf(root.name()) != "xmpmeta")
-        throw MergeError(MergeError::Kind::unreadable, "lipsește x:xmpmeta");
+        throw MergeError(MergeError::Kind::unreadable, ORVANE_TEXT("lipsește x:xmpmeta"));
     pugi::xml_node rdf = Xmp::firstChild(root, "RDF", Xmp::rdfNS);
     if (!rdf || std::string_view(rdf.name()) != "rdf:RDF")
-        throw MergeError(MergeError::Kind::unreadable, "lipsește rdf:RDF");
+        throw MergeError(MergeError::Kind::unreadable, ORVANE_TEXT("lipsește rdf:RDF"));
     pugi::xml_node settings = Xmp::firstChild(rdf, "Description", Xmp::rdfNS);
-    if (!settings) throw MergeError(MergeError::Kind::unreadable, "lipsește rdf:Description");
+    if (!settings) throw MergeError(MergeError::Kind::unreadable, ORVANE_TEXT("lipsește rdf:Description"));
     const auto crsBinding = binding("crs", settings);
     if (crsBinding && *crsBinding != Xmp::crsNS) throw MergeError(MergeError::Kind::foreignNamespace);
 
@@ -313,7 +308,7 @@ std::string DevelopPreset::merged(std::string_view existing, double exposure, do
         // (a group elsewhere, or items outside an rdf:Seq) would be lost: such a file is left alone.
         const pugi::xml_node readable = Xmp::firstChild(settings, "MaskGroupBasedCorrections", Xmp::crsNS);
         if (!onlyReadableMaskGroup(rdf, readable))
-            throw MergeError(MergeError::Kind::unreadable, "corecții locale");
+            throw MergeError(MergeError::Kind::unreadable, ORVANE_TEXT("corecții locale"));
         const std::vector<std::string> names = masks->managedNames();
         // One group per photo: a group the preset brings is folded into the rebuilt one, its items
         // first, less the corrections this mask request manages.
@@ -345,7 +340,7 @@ std::string DevelopPreset::merged(std::string_view existing, double exposure, do
             for (const auto& item : items) text += item;
             text += "</rdf:Seq></crs:MaskGroupBasedCorrections>";
             group = Xmp::parseElement(text);
-            if (!group) throw MergeError(MergeError::Kind::unreadable, "corecții locale");
+            if (!group) throw MergeError(MergeError::Kind::unreadable, ORVANE_TEXT("corecții locale"));
             ours.push_back(group->document_element());
         }
     }
@@ -406,7 +401,8 @@ void DevelopPreset::verify(std::string_view original, std::string_view mergedTex
             target = Xmp::firstChild(rdf, "Description", Xmp::rdfNS);
         for (const auto& [key, value] : attrs) {
             auto attr = target ? Xmp::attribute(target, key, Xmp::crsNS) : pugi::xml_attribute();
-            if (!attr || value != attr.value()) throw MergeError(MergeError::Kind::verification, "lipsește crs:" + key);
+            if (!attr || value != attr.value())
+                throw MergeError(MergeError::Kind::verification, fillText(ORVANE_TEXT("lipsește crs:%1"), {key}));
         }
         return;
     }
@@ -415,9 +411,9 @@ void DevelopPreset::verify(std::string_view original, std::string_view mergedTex
         if (!std::binary_search(b.begin(), b.end(), s) && onlyBefore.size() < 3) onlyBefore.push_back(s);
     for (const auto& s : b)
         if (!std::binary_search(a.begin(), a.end(), s) && onlyAfter.size() < 3) onlyAfter.push_back(s);
-    throw MergeError(MergeError::Kind::verification, "conținutul necrs diferă; doar în original: " +
-                                                         listNotation(onlyBefore) +
-                                                         "; doar în rezultat: " + listNotation(onlyAfter));
+    throw MergeError(MergeError::Kind::verification,
+                     fillText(ORVANE_TEXT("conținutul necrs diferă; doar în original: %1; doar în rezultat: %2"),
+                              {listNotation(onlyBefore), listNotation(onlyAfter)}));
 }
 
 }  // namespace orvane

@@ -20,8 +20,8 @@ public:
 
     Kind kind() const { return kind_; }
     const std::string& detail() const { return detail_; }
-    // The user-facing text; "en" gives the English one, anything else the Romanian one.
-    std::string errorDescription(std::string_view language = "ro") const;
+    // The user-facing text, in Romanian; the application shows it in the interface's language.
+    std::string errorDescription() const { return what(); }
 
 private:
     Kind kind_;

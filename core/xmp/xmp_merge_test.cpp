@@ -185,8 +185,6 @@ TEST(XmpMerge, refusesSidecarsItCannotMergeSafely) {
             EXPECT_EQ(e.errorDescription(), c.text) << c.label;
         }
     }
-    EXPECT_EQ(MergeError(MergeError::Kind::verification, "XML").errorDescription("en"),
-              "Verifying the merge failed (XML); nothing was written.");
 }
 
 // A mask item as another program or an earlier export wrote it.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/base/atomic_file.h"
+#include "core/base/ui_text.h"
 #include "core/masks/teeth_mask.h"
 #include "core/xmp/xmp_merge.h"
 
@@ -101,7 +102,8 @@ std::string DevelopPreset::sidecar(double exposure, double temperature, std::opt
 
     std::string error;
     if (!Xmp::parse(out, &error))
-        throw std::runtime_error("Sidecar-ul nou nu este un XML valid (" + error + "); nu s-a scris nimic.");
+        throw std::runtime_error(
+            fillText(ORVANE_TEXT("Sidecar-ul nou nu este un XML valid (%1); nu s-a scris nimic."), {error}));
     return out;
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <set>
 
+#include "core/base/ui_text.h"
+
 namespace orvane::Xmp {
 
 namespace {
@@ -71,30 +73,31 @@ bool checkOne(const pugi::xml_node& e, std::string* error) {
         return false;
     };
     std::string_view name = e.name();
-    if (!validQualifiedName(name)) return fail("nume invalid: " + std::string(name));
+    if (!validQualifiedName(name)) return fail(ORVANE_TEXT("nume invalid: ") + std::string(name));
     std::set<std::string_view> seen;
     for (auto a : e.attributes()) {
         std::string_view an = a.name();
-        if (!validQualifiedName(an)) return fail("nume de atribut invalid: " + std::string(an));
-        if (!seen.insert(an).second) return fail("atribut repetat: " + std::string(an));
+        if (!validQualifiedName(an)) return fail(ORVANE_TEXT("nume de atribut invalid: ") + std::string(an));
+        if (!seen.insert(an).second) return fail(ORVANE_TEXT("atribut repetat: ") + std::string(an));
         if (an.substr(0, 6) == "xmlns:") {
             std::string_view p = an.substr(6);
-            if (p == "xmlns" || std::string_view(a.value()).empty()) return fail("declarație invalidă: " + std::string(an));
+            if (p == "xmlns" || std::string_view(a.value()).empty())
+                return fail(ORVANE_TEXT("declarație invalidă: ") + std::string(an));
         }
     }
     std::string_view p = prefixOf(name);
-    if (p == "xmlns") return fail("prefix rezervat: " + std::string(name));
-    if (!p.empty() && p != "xml" && !binding(p, e)) return fail("prefix nedeclarat: " + std::string(p));
+    if (p == "xmlns") return fail(ORVANE_TEXT("prefix rezervat: ") + std::string(name));
+    if (!p.empty() && p != "xml" && !binding(p, e)) return fail(ORVANE_TEXT("prefix nedeclarat: ") + std::string(p));
     std::set<std::pair<std::string, std::string>> expanded;
     for (auto a : e.attributes()) {
         std::string_view an = a.name();
         std::string_view ap = prefixOf(an);
         if (ap.empty() || ap == "xmlns" || ap == "xml") continue;
         const auto uri = binding(ap, e);
-        if (!uri) return fail("prefix nedeclarat: " + std::string(ap));
+        if (!uri) return fail(ORVANE_TEXT("prefix nedeclarat: ") + std::string(ap));
         // The same attribute under two prefixes bound to one namespace is still a repeated attribute.
         if (!expanded.emplace(*uri, std::string(an.substr(ap.size() + 1))).second)
-            return fail("atribut repetat: " + std::string(an));
+            return fail(ORVANE_TEXT("atribut repetat: ") + std::string(an));
     }
     return true;
 }
@@ -106,7 +109,7 @@ bool checkTree(const pugi::xml_node& root, std::string* error) {
     while (n) {
         if (n.type() == pugi::node_element) {
             if (depth > maxDepth) {
-                if (error) *error = "elemente imbricate prea adânc";
+                if (error) *error = ORVANE_TEXT("elemente imbricate prea adânc");
                 return false;
             }
             if (!checkOne(n, error)) return false;
@@ -254,13 +257,13 @@ void appendPretty(const pugi::xml_node& e, int level, const std::vector<std::pai
 
 Document parse(std::string_view bytes, std::string* error) {
     if (auto bad = unknownEntity(bytes)) {
-        if (error) *error = "referință la o entitate necunoscută: " + *bad;
+        if (error) *error = ORVANE_TEXT("referință la o entitate necunoscută: ") + *bad;
         return nullptr;
     }
     auto doc = std::make_shared<pugi::xml_document>();
     auto r = doc->load_buffer(bytes.data(), bytes.size(), parseOptions, pugi::encoding_auto);
     if (!r) {
-        if (error) *error = std::string(r.description()) + " (octet " + std::to_string(r.offset) + ")";
+        if (error) *error = fillText(ORVANE_TEXT("%1 (octet %2)"), {r.description(), std::to_string(r.offset)});
         return nullptr;
     }
     int roots = 0;
@@ -271,24 +274,26 @@ Document parse(std::string_view bytes, std::string* error) {
                 break;
             case pugi::node_pcdata:
                 if (!isBlank(n.value())) {
-                    if (error) *error = "text în afara elementului rădăcină";
+                    if (error) *error = ORVANE_TEXT("text în afara elementului rădăcină");
                     return nullptr;
                 }
                 break;
             case pugi::node_cdata:
-                if (error) *error = "CDATA în afara elementului rădăcină";
+                if (error) *error = ORVANE_TEXT("CDATA în afara elementului rădăcină");
                 return nullptr;
             case pugi::node_doctype:
                 // Entities a DOCTYPE declares are not expanded by the parser: their references would be
                 // written back as literal text, changing the values.
-                if (error) *error = "declarația DOCTYPE nu este acceptată";
+                if (error) *error = ORVANE_TEXT("declarația DOCTYPE nu este acceptată");
                 return nullptr;
             default:
                 break;
         }
     }
     if (roots != 1) {
-        if (error) *error = roots == 0 ? "lipsește elementul rădăcină" : "mai multe elemente rădăcină";
+        if (error)
+            *error = roots == 0 ? ORVANE_TEXT("lipsește elementul rădăcină")
+                                : ORVANE_TEXT("mai multe elemente rădăcină");
         return nullptr;
     }
     if (!checkTree(doc->document_element(), error)) return nullptr;
