@@ -133,7 +133,7 @@ ProfileCard::ProfileCard(ProfilesListModel& list, Profile profile, int index, QW
     v->setSpacing(2);
     auto* name = line(QString::fromStdString(profile_.name), 15, QFont::DemiBold, false);
     name->setObjectName(QStringLiteral("name"));
-    auto* preset = line(QString::fromStdString(profile_.presetName), 12.5, QFont::Normal, true);
+    auto* preset = line(kit::localizedMessage(QString::fromStdString(profile_.presetName)), 12.5, QFont::Normal, true);
     preset->setObjectName(QStringLiteral("preset"));
     auto* summary = line(profileSubtitle(profile_), 12, QFont::Normal, true);
     summary->setObjectName(QStringLiteral("summary"));

@@ -131,7 +131,7 @@ QString ProfileDetailModel::buildButtonText() const {
 std::vector<ProfileDetailModel::InfoRow> ProfileDetailModel::infoRows() const {
     std::vector<InfoRow> rows;
     rows.push_back({QStringLiteral("doc.text"), kit::localized("Preset Lightroom"),
-                    QString::fromStdString(profile_.presetName), false});
+                    kit::localizedMessage(QString::fromStdString(profile_.presetName)), false});
     if (built_) {
         const bool instant = profile_.isInstant();
         rows.push_back({QStringLiteral("checkmark.seal.fill"),

@@ -111,7 +111,7 @@ ProfileDetailPage::ProfileDetailPage(model::AppModel& app, model::Router& router
     actionsLayout->addWidget(compactActions_);
     compactActions_->hide();
     header_ = new kit::PageHeader(
-        QString::fromStdString(profile.name), QString::fromStdString(profile.presetName),
+        QString::fromStdString(profile.name), kit::localizedMessage(QString::fromStdString(profile.presetName)),
         kit::BackLink{kit::localized("Profiluri AI"), [r = &router] { r->setRoute(model::Route::profiles()); }},
         nullptr, {actions});
     header_->titleLabel()->setLocalized(false);
@@ -358,7 +358,7 @@ void ProfileDetailPage::chooseActionsRow() {
 void ProfileDetailPage::refresh() {
     const Profile& p = model_->profile();
     header_->setTitle(QString::fromStdString(p.name));
-    header_->setSubtitle(QString::fromStdString(p.presetName));
+    header_->setSubtitle(kit::localizedMessage(QString::fromStdString(p.presetName)));
     setProperty("pageTitle", QString::fromStdString(p.name));
 
     const bool training = model_->isTraining();

@@ -347,7 +347,7 @@ ProfileChip::ProfileChip(const Profile& profile, bool selected, QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     texts->addWidget(oneLine(QString::fromStdString(profile.name), 14, QFont::DemiBold, false, Qt::ElideRight, 150));
-    texts->addWidget(oneLine(QString::fromStdString(profile.presetName), 11, QFont::Normal, true, Qt::ElideRight, 150));
+    texts->addWidget(oneLine(kit::localizedMessage(QString::fromStdString(profile.presetName)), 11, QFont::Normal, true, Qt::ElideRight, 150));
     row->addLayout(texts);
     check_ = new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), 16);
     check_->setInk(kit::accentColor());

@@ -59,6 +59,10 @@ protected:
     void SetUp() override {
         orvane::testing::freshDataDir();
         profile = orvane::testing::builtProfile("Weddings");
+        // A profile built without a preset: its preset reads as the core's "Fără preset".
+        Profile bare = orvane::testing::builtProfile("Portraits");
+        bare.presetName = "fara-preset-portraits";
+        bare.save();
         // A finished project with failed photos (a decoder's sentence each), one still to edit.
         Project finished = orvane::testing::projectWith(0, 3, 2, "Anna and Tom");
         for (PhotoItem& photo : finished.photos)
