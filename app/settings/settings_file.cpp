@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "core/base/ui_text.h"
 #include "core/update/update_safety.h"
 
 namespace orvane::settings {
@@ -53,7 +54,7 @@ std::string exportSettings(const Defaults& defaults) {
     // nlohmann keeps object members sorted by key; a non-finite number would be written as null.
     for (const auto& [key, value] : out.items())
         if (value.is_number_float() && !std::isfinite(value.get<double>()))
-            throw json::EncodeError("valoare nefinită pentru setarea „" + key + "”");
+            throw json::EncodeError(fillText(ORVANE_TEXT("valoare nefinită pentru setarea „%1”"), {key}));
     return out.dump(2) + "\n";
 }
 
