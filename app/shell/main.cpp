@@ -22,6 +22,7 @@
 #include "app/shell/single_instance.h"
 #include "core/base/defaults.h"
 #include "core/base/processors.h"
+#include "core/base/work_pool.h"
 #include "core/store/store.h"
 #include "core/style/model_vault.h"
 
@@ -43,6 +44,15 @@ int runWithoutDisplay(int argc, char** argv) {
         "Nu există niciun ecran pe care să se deschidă fereastra (DISPLAY și WAYLAND_DISPLAY lipsesc)."));
     return 1;
 }
+
+// Waits, as it goes, for the background work still under way (a cover photo being made, a catalog
+// search, a backup being compressed): it uses objects the process destroys once main returns.
+struct BackgroundWorkEnd {
+    BackgroundWorkEnd() = default;
+    BackgroundWorkEnd(const BackgroundWorkEnd&) = delete;
+    BackgroundWorkEnd& operator=(const BackgroundWorkEnd&) = delete;
+    ~BackgroundWorkEnd() { WorkPool::waitForAllWork(); }
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +82,9 @@ int main(int argc, char** argv) {
             shell::reportStartupFailure(instance.errorText());
             return 1;
     }
+    // Ends after the window and the model are gone, so nothing shows meanwhile, and before the single
+    // instance lets go of the data folder: work that writes there is done when a new launch may start.
+    const BackgroundWorkEnd backgroundWorkEnd;
 
     // Only the running instance touches the settings: a second launch leaves the file alone.
     const std::shared_ptr<Defaults> defaults = userDefaults();

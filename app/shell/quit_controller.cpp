@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <thread>
 #include <vector>
 
 #include <cerrno>
@@ -13,18 +12,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "core/base/work_pool.h"
 #include "core/catalog/catalog_backups.h"
 
 namespace orvane::shell {
 
 namespace {
 // Waits off the interface thread, for a while at most, for catalog backups still being compressed,
-// then runs `then` on the main thread.
+// then runs `then` on the main thread. On a pool, not a thread of its own: the program's end waits for
+// the pools' work, so the wait cannot outlive what it uses.
 void afterBackupsDrained(std::function<void()> then) {
-    std::thread([then = std::move(then)]() mutable {
+    WorkPool::high().submit([then = std::move(then)]() mutable {
         CatalogWriter::drainBackups(QuitController::backupDrainLimit);
         QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(then), Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/base/defaults.h"
+#include "core/base/work_pool.h"
 
 namespace {
 int qtArgc = 1;
@@ -23,7 +24,13 @@ public:
         // Dates, numbers and durations as in the Romanian interface, whatever the machine's locale.
         QLocale::setDefault(QLocale(QLocale::Romanian, QLocale::Romania));
     }
-    void TearDown() override { app_.reset(); }
+    void TearDown() override {
+        // Background work the tests started ends before the application object and the process's
+        // static objects go: it posts its results to the one and uses the others.
+        EXPECT_TRUE(orvane::WorkPool::waitForAllWork(std::chrono::minutes(2)))
+            << "background work still runs two minutes after the last test";
+        app_.reset();
+    }
 
 private:
     std::unique_ptr<QCoreApplication> app_;

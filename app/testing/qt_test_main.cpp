@@ -9,6 +9,7 @@
 #include "app/kit/localization.h"
 #include "app/kit/motion.h"
 #include "core/base/defaults.h"
+#include "core/base/work_pool.h"
 
 namespace {
 int qtArgc = 1;
@@ -28,7 +29,13 @@ public:
         // machine's locale. A test that wants English installs it and restores this.
         orvane::kit::installInterfaceLanguage(orvane::kit::InterfaceLanguage::romanian);
     }
-    void TearDown() override { app_.reset(); }
+    void TearDown() override {
+        // Background work the tests started ends before the application object and the process's
+        // static objects go: it posts its results to the one and uses the others.
+        EXPECT_TRUE(orvane::WorkPool::waitForAllWork(std::chrono::minutes(2)))
+            << "background work still runs two minutes after the last test";
+        app_.reset();
+    }
 
 private:
     std::unique_ptr<QApplication> app_;

@@ -69,7 +69,8 @@ struct ScreenWorld {
     Profile profile;
     Project ready, finished;
 
-    ScreenWorld() {
+    // `quitEnd` is what the quit does once everything is saved (the application ends its event loop).
+    explicit ScreenWorld(std::function<void()> quitEnd = [] {}) {
         freshDataDir();
         homeEnv.emplace("HOME", home.path().string());
         dataHome.emplace("XDG_DATA_HOME", (home / ".local" / "share").string());
@@ -91,7 +92,7 @@ struct ScreenWorld {
         app = std::make_unique<model::AppModel>(std::make_shared<model::QtMainExecutor>(), defaults,
                                                 std::make_unique<NoKeepAwake>());
         router = std::make_unique<model::Router>(defaults);
-        quit = std::make_unique<shell::QuitController>([] {});
+        quit = std::make_unique<shell::QuitController>(std::move(quitEnd));
         home::HomeModel::setWelcomeOfferedForTesting(true);
         window = std::make_unique<shell::MainWindow>(*app, *router, *quit, [] { return true; });
     }

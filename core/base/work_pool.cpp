@@ -9,6 +9,24 @@
 
 namespace orvane {
 
+namespace {
+
+// Work submitted to any pool and not yet finished, across the process. One count for every pool:
+// work on one pool often hands work to another, and a count per pool could pass through zero in turn.
+struct Outstanding {
+    std::mutex mutex;
+    std::condition_variable none;
+    std::size_t count = 0;
+};
+
+Outstanding& outstanding() {
+    // Kept to the end of the process: pool threads use it until their last task is done.
+    static Outstanding* o = new Outstanding;
+    return *o;
+}
+
+}  // namespace
+
 WorkPool::WorkPool(std::string name, Priority priority, std::size_t maxThreads)
     : name_(std::move(name)), priority_(priority), maxThreads_(std::max<std::size_t>(1, maxThreads)) {}
 
@@ -22,6 +40,10 @@ WorkPool::~WorkPool() {
 }
 
 void WorkPool::submit(std::function<void()> work) {
+    {
+        std::lock_guard count(outstanding().mutex);
+        ++outstanding().count;
+    }
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(work));
     const std::size_t waiting = queue_.size();
@@ -57,7 +79,11 @@ void WorkPool::threadMain() {
             work();
         } catch (...) {
         }
-        work = nullptr;  // captures are released before the lock is taken again
+        work = nullptr;  // captures are released before the lock is taken again, and before the count drops
+        {
+            std::lock_guard count(outstanding().mutex);
+            if (--outstanding().count == 0) outstanding().none.notify_all();
+        }
         lock.lock();
     }
 }
@@ -71,6 +97,16 @@ WorkPool& WorkPool::high() {
 WorkPool& WorkPool::normal() {
     static WorkPool* pool = new WorkPool("orvane.work", Priority::low);
     return *pool;
+}
+
+bool WorkPool::waitForAllWork(std::chrono::milliseconds limit) {
+    std::unique_lock lock(outstanding().mutex);
+    const auto done = [] { return outstanding().count == 0; };
+    if (limit == std::chrono::milliseconds::max()) {
+        outstanding().none.wait(lock, done);
+        return true;
+    }
+    return outstanding().none.wait_for(lock, limit, done);
 }
 
 void CancelToken::close() {

@@ -2,6 +2,7 @@
 // Background work: two process-wide pools of worker threads, a cancel token, a bounded parallel loop
 // and `offload`, which runs a function on a pool and hands its outcome to the main thread.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -48,6 +49,12 @@ public:
     static WorkPool& high();    // "orvane.work.high": work the user waits for
     static WorkPool& normal();  // "orvane.work", at lower OS priority
     static WorkPool& of(bool highPriority) { return highPriority ? high() : normal(); }
+
+    // Waits until no work submitted to any pool of the process is queued or running, work that such
+    // work submits (on any pool) included; false when `limit` passes first. A program calls it before
+    // it ends: its static objects are destroyed once main returns, and work still running would use
+    // them. Never from a pool's thread.
+    static bool waitForAllWork(std::chrono::milliseconds limit = std::chrono::milliseconds::max());
 
 private:
     void threadMain();

@@ -15,6 +15,7 @@
 #include "testing/concurrency.h"
 
 using namespace orvane;
+using orvane::testing::Gate;
 using orvane::testing::HighWater;
 using namespace std::chrono_literals;
 
@@ -79,6 +80,25 @@ TEST(WorkPool, processPoolsAreNamedAndTheNormalOneRunsAtLowerPriority) {
     EXPECT_GT(normal.nice, mine);
     EXPECT_EQ(&WorkPool::of(true), &WorkPool::high());
     EXPECT_EQ(&WorkPool::of(false), &WorkPool::normal());
+}
+
+// What a program waits for before it ends: work still running, and the work it hands on from one
+// pool to the other and back, which a wait for each pool in turn would miss.
+TEST(WorkPool, waitingForAllWorkCoversRunningWorkAndWhatItHandsOn) {
+    auto gate = std::make_shared<Gate>();
+    auto handedOn = std::make_shared<std::atomic<int>>(0);
+    WorkPool::high().submit([gate, handedOn] {
+        gate->pass();
+        WorkPool::normal().submit([handedOn] {
+            handedOn->fetch_add(1);
+            WorkPool::high().submit([handedOn] { handedOn->fetch_add(1); });
+        });
+    });
+    ASSERT_TRUE(gate->waitEntered(1));
+    EXPECT_FALSE(WorkPool::waitForAllWork(20ms)) << "the work at the gate still runs";
+    gate->open();
+    ASSERT_TRUE(WorkPool::waitForAllWork(1min));
+    EXPECT_EQ(handedOn->load(), 2) << "returned before the work handed on had run";
 }
 
 TEST(ParallelFor, visitsEveryIndexOnceWithinTheWorkerBound) {
