@@ -1,14 +1,19 @@
 // Catalog::read over a generated catalog of realistic size, next to the bare query over the same rows
 // in the same run: sqlite3 stepping every row and fetching the four columns the reader uses as text,
 // nothing converted. That is the floor no reader can go below; Catalog::read must stay within 2x of it.
+// The process keeps freed memory for reuse as the application does from its start: with glibc's
+// default a list of 50,000 photos grows through fresh mappings, and their page faults (a third of the
+// read on a virtual machine, and as uneven as the host) would be weighed instead of the reader.
 //
-//   catalog_read_bench [photos] [settings bytes]      defaults: 50000 photos, 4096 bytes of settings each
+//   catalog_read_bench [photos] [settings bytes] [rounds]   defaults: 50000 photos, 4096 bytes, 11 rounds
 //
-// Prints the sizes, the median time of each over five rounds, the peak memory and the ratio, the median
-// of the rounds' back-to-back pairs (which goes first turns each round) in processor time, which a busy
-// machine hardly moves (both read on one thread from the file cache), and in wall time; exits 0 when
-// the processor-time ratio is within the limit and both saw the same rows, 1 when not, 2 on bad
-// arguments.
+// Prints the sizes, the peak memory of a first read, the median time of each and the ratio, the
+// median of the rounds' back-to-back pairs (which goes first turns each round, each call in the memory
+// state a loop of itself reaches) in processor time, which a busy machine hardly moves (both read on
+// one thread from the file cache), and in wall time; exits 0 when the processor-time ratio is within
+// the limit and both saw the same rows, 1 when not, 2 on bad arguments. It also reports, unjudged, the
+// read of the same catalog with a write-ahead log beside it, which goes through a private copy.
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -20,7 +25,9 @@
 #include <vector>
 
 #include "bench/bench_timing.h"
+#include "core/base/processors.h"
 #include "core/catalog/catalog.h"
+#include "core/catalog/catalog_snapshot.h"
 #include "core/catalog/sqlite.h"
 #include "testing/catalog_builder.h"
 #include "testing/temp_dir.h"
@@ -85,10 +92,12 @@ long long bareQuery(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    orvane::keepFreedMemoryForReuse();  // as the application starts
     const long photos = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 50000;
     const long settingsBytes = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 4096;
-    if (photos <= 0 || settingsBytes <= 0) {
-        std::fprintf(stderr, "usage: %s [photos] [settings bytes]\n", argv[0]);
+    const long rounds = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 11;
+    if (photos <= 0 || settingsBytes <= 0 || rounds <= 0) {
+        std::fprintf(stderr, "usage: %s [photos] [settings bytes] [rounds]\n", argv[0]);
         return 2;
     }
 
@@ -117,41 +126,57 @@ int main(int argc, char** argv) {
                 photos, textBytes / 1e6, static_cast<double>(textBytes) / photos,
                 std::filesystem::file_size(file) / 1e6, secondsSince(start));
 
-    (void)bareQuery(file);  // warm the file cache for both
-
-    constexpr int rounds = 5;
-    orvane::bench::TimedPairs pairs;
     long long bareRows = 0;
-    std::size_t readRows = 0, usable = 0;
-    long peakKB = -1, baseKB = -1;
-    for (int r = 0; r < rounds; ++r) {
-        orvane::bench::Timing bareTime, readTime;
-        const auto bare = [&] { bareTime = orvane::bench::timing([&] { bareRows = bareQuery(file); }); };
-        if (r % 2 == 0) bare();
-        baseKB = statusKB("VmRSS");
-        const bool peakReset = resetPeak();
-        const double processor = orvane::bench::processorSeconds();
-        start = Clock::now();
-        {
-            const auto result = orvane::Catalog::read(file, true);
-            readTime = {secondsSince(start), orvane::bench::processorSeconds() - processor};
-            readRows = result.size();
-            usable = static_cast<std::size_t>(std::count_if(result.begin(), result.end(), [](const auto& p) { return p.usable(); }));
-            if (peakReset) peakKB = std::max(peakKB, statusKB("VmHWM"));
-        }
-        if (r % 2 == 1) bare();
-        pairs.add(bareTime, readTime);
+    std::size_t readRows = 0;
+    const auto bare = [&] { bareRows = bareQuery(file); };
+    bare();  // warms the file cache for both
+
+    // A first read, untimed, for its peak memory and its photos, from a heap that holds nothing free.
+    ::malloc_trim(0);
+    const long baseKB = statusKB("VmRSS");
+    const bool peakReset = resetPeak();
+    long peakKB = -1;
+    std::size_t usable = 0;
+    {
+        const auto result = orvane::Catalog::read(file, true);
+        if (peakReset) peakKB = statusKB("VmHWM");
+        usable = static_cast<std::size_t>(std::count_if(result.begin(), result.end(), [](const auto& p) { return p.usable(); }));
     }
 
-    const double bare = pairs.wall.referenceSeconds(), read = pairs.wall.measuredSeconds();
+    const auto read = [&] { readRows = orvane::Catalog::read(file, true).size(); };
+    const auto pairs = orvane::bench::pairedRounds(static_cast<int>(rounds), bare, read);
+
     const double ratio = pairs.processor.ratio();
-    std::printf("bare query (step, columns as text): %lld rows, %.3f s (median of %d)\n", bareRows, bare, rounds);
-    std::printf("Catalog::read:                      %zu photos (%zu usable), %.3f s (median of %d)\n", readRows, usable, read, rounds);
+    std::printf("rounds: %ld (medians; ratios: the median of back-to-back pairs)\n", rounds);
+    std::printf("bare query (step, columns as text): %lld rows, %.3f s\n", bareRows, pairs.wall.referenceSeconds());
+    std::printf("Catalog::read:                      %zu photos (%zu usable), %.3f s\n", readRows, usable,
+                pairs.wall.measuredSeconds());
     if (peakKB >= 0)
         std::printf("peak resident memory during Catalog::read: %.1f MB (%.1f MB before it)\n", peakKB / 1024.0, baseKB / 1024.0);
     else
         std::printf("peak resident memory: unavailable\n");
     std::printf("ratio Catalog::read / bare query: %.2fx in processor time (limit 2x: %s), %.2fx in wall time\n", ratio,
                 ratio <= 2.0 ? "within" : "EXCEEDED", pairs.wall.ratio());
+
+    // The same catalog while another program holds it open with commits still in its write-ahead log:
+    // the reader copies it with the log and reads the copy. Copying is disk work, so wall time.
+    const auto open = dir / "Open.lrcat";
+    std::filesystem::copy_file(file, open);
+    std::size_t walRows = 0;
+    {
+        const auto writer = orvane::Sqlite::Connection::open(open.string(), SQLITE_OPEN_READWRITE);
+        writer.exec("pragma journal_mode = wal");
+        writer.exec("pragma wal_autocheckpoint = 0");
+        writer.exec("update Adobe_imageDevelopSettings set digest = 'changed' where id_local = "
+                    "(select min(id_local) from Adobe_imageDevelopSettings)");
+        if (!orvane::Catalog::hasPendingLog(open)) {
+            std::fprintf(stderr, "no write-ahead log beside the open catalog\n");
+            return 2;
+        }
+        const auto copied = orvane::bench::pairedRounds(3, bare, [&] { walRows = orvane::Catalog::read(open, true).size(); });
+        std::printf("with a write-ahead log beside it (read through a private copy, 3 rounds): %zu photos, %.3f s, "
+                    "%.2fx the bare query in wall time\n",
+                    walRows, copied.wall.measuredSeconds(), copied.wall.ratio());
+    }
     return ratio <= 2.0 && static_cast<long long>(readRows) == bareRows ? 0 : 1;
 }

@@ -9,11 +9,14 @@
 // The backup copy and its compression are left out of apply's time: the clock starts at its first
 // write report, after the opening integrity check; what it covers matches the floor, plus the reading
 // and merging of each photo's settings text, whose cost is printed on its own. Texts for both
-// references are made beforehand. Every time is the median of rounds, each round on fresh copies, the
-// three measured back to back in an order that turns each round; each ratio is the median of the
-// rounds' own ratios.
+// references are made beforehand. All three write the same way (a rollback journal, every commit
+// flushed to the disk). Every time is the median of rounds, each round on fresh copies, the three
+// measured back to back in an order that turns each round; each ratio is the median of the rounds'
+// own ratios. The ratios are taken in wall time less the thread's waits for a processor: the work and
+// its waits for the disk, which a neighbour taking turns on the processors does not lengthen (the
+// plain wall-time ratios are printed beside them).
 //
-//   catalog_write_bench [photos] [settings bytes] [rounds]   defaults: 10000 photos, 4096 bytes, 5 rounds
+//   catalog_write_bench [photos] [settings bytes] [rounds]   defaults: 10000 photos, 4096 bytes, 9 rounds
 #include <sqlite3.h>
 #include <zlib.h>
 
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +42,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 using orvane::bench::median;
+using orvane::bench::Timing;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -55,7 +60,7 @@ struct Row {
 };
 
 // One transaction updating every settings row's text, digest and flags by its id, texts made beforehand.
-double bareLoop(const fs::path& file, const std::vector<Row>& rows) {
+Timing bareLoop(const fs::path& file, const std::vector<Row>& rows) {
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
     sqlite3_stmt* stmt = nullptr;
@@ -64,7 +69,7 @@ double bareLoop(const fs::path& file, const std::vector<Row>& rows) {
                              "whiteBalance = 'Custom', hasMasks = ?3 where id_local = ?4",
                              -1, &stmt, nullptr),
           db, "prepare");
-    const auto start = Clock::now();
+    const orvane::bench::Stopwatch watch;
     check(sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr), db, "begin");
     for (const auto& row : rows) {
         sqlite3_reset(stmt);
@@ -75,15 +80,16 @@ double bareLoop(const fs::path& file, const std::vector<Row>& rows) {
         check(sqlite3_step(stmt), db, "update");
     }
     check(sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), db, "commit");
-    const double seconds = secondsSince(start);
+    const Timing elapsed = watch.elapsed();
     sqlite3_finalize(stmt);
     sqlite3_close(db);
-    return seconds;
+    return elapsed;
 }
 
-// The floor's time and its parts, in seconds.
+// The floor's time and its parts' wall seconds.
 struct Floor {
-    double total = 0, read = 0, history = 0, before = 0, update = 0, commit = 0, integrity = 0;
+    Timing total;
+    double read = 0, history = 0, before = 0, update = 0, commit = 0, integrity = 0;
 };
 
 // The work every write must do, with bare SQLite: see the top of the file.
@@ -111,7 +117,7 @@ Floor honestFloor(const fs::path& file, const std::vector<Row>& rows) {
 
     Floor floor;
     std::string text;
-    const auto start = Clock::now();
+    const orvane::bench::Stopwatch watch;
     check(sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr), db, "begin");
     check(sqlite3_step(counter), db, "counter");
     std::int64_t id = sqlite3_column_int64(counter, 0);
@@ -178,7 +184,7 @@ Floor honestFloor(const fs::path& file, const std::vector<Row>& rows) {
     }
     sqlite3_finalize(integrity);
     floor.integrity = secondsSince(part);
-    floor.total = secondsSince(start);
+    floor.total = watch.elapsed();
     if (readBytes == 0) std::fprintf(stderr, "no settings text read\n");  // keeps the reads observable
     for (sqlite3_stmt* stmt : {current, history, insert, update, counter, raise}) sqlite3_finalize(stmt);
     sqlite3_close(db);
@@ -197,7 +203,7 @@ void copySynced(const fs::path& from, const fs::path& to) {
 int main(int argc, char** argv) {
     const long photos = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 10000;
     const long settingsBytes = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 4096;
-    const long rounds = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 5;
+    const long rounds = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 9;
     if (photos <= 0 || settingsBytes <= 0 || rounds <= 0) {
         std::fprintf(stderr, "usage: %s [photos] [settings bytes] [rounds]\n", argv[0]);
         return 2;
@@ -251,7 +257,8 @@ int main(int argc, char** argv) {
                       .size();
     const double textWork = secondsSince(start);
 
-    std::vector<double> bares, applieds, totals, fileCopies;
+    std::vector<Timing> bares, applieds;
+    std::vector<double> totals, fileCopies;
     std::vector<Floor> floors;
     orvane::CatalogWriter::Outcome outcome;
     for (long round = 0; round < rounds; ++round) {
@@ -266,15 +273,15 @@ int main(int argc, char** argv) {
         fileCopies.push_back(secondsSince(start));
 
         auto writeWithApply = [&] {
-            Clock::time_point writeStart{};
+            std::optional<orvane::bench::Stopwatch> writing;
             start = Clock::now();
             outcome = orvane::CatalogWriter::apply(
                 edits, applyFile, std::chrono::system_clock::now(), false, {edits[0].path, edits[1].path},
                 [&](const std::string&, double fraction) {
-                    if (fraction >= 0.45 && writeStart == Clock::time_point{}) writeStart = Clock::now();
+                    if (fraction >= 0.45 && !writing) writing.emplace();
                 });
             totals.push_back(secondsSince(start));
-            applieds.push_back(std::chrono::duration<double>(Clock::now() - writeStart).count());
+            applieds.push_back(writing ? writing->elapsed() : Timing{});
             orvane::CatalogWriter::drainBackups();  // the compression must not run into the next measurement
         };
         // The order turns each round, so a drift in the machine's speed does not favour one of them.
@@ -283,30 +290,44 @@ int main(int argc, char** argv) {
                                                       writeWithApply};
         for (int k = 0; k < 3; ++k) measurements[(k + round) % 3]();
         for (const auto& copy : {bareFile, floorFile, applyFile}) fs::remove(copy);
+        std::printf("round %ld: bare loop %.3f s, honest floor %.3f s, apply %.3f s; less the waits for a processor "
+                    "%.3f, %.3f, %.3f s\n",
+                    round + 1, bares.back().wall, floors.back().total.wall, applieds.back().wall,
+                    bares.back().unqueued(), floors.back().total.unqueued(), applieds.back().unqueued());
     }
 
-    const double bare = median(bares), applied = median(applieds), total = median(totals);
+    orvane::bench::TimedPairs toBare, toFloor;
+    for (std::size_t r = 0; r < applieds.size(); ++r) {
+        toBare.add(bares[r], applieds[r]);
+        toFloor.add(floors[r].total, applieds[r]);
+    }
+    const double bare = toBare.wall.referenceSeconds(), applied = toBare.wall.measuredSeconds(), total = median(totals);
     const double fileCopy = median(fileCopies);
     auto floorPart = [&](double Floor::*part) {
         std::vector<double> v;
         for (const auto& f : floors) v.push_back(f.*part);
         return median(v);
     };
-    const double floor = floorPart(&Floor::total);
-    std::vector<double> bareRatios, floorRatios;
-    for (std::size_t r = 0; r < applieds.size(); ++r) {
-        bareRatios.push_back(applieds[r] / bares[r]);
-        floorRatios.push_back(applieds[r] / floors[r].total);
-    }
-    const double ratio = median(bareRatios);
-    std::printf("rounds: %ld (medians; ratios: the median of the rounds' own)\n", rounds);
+    const double floor = toFloor.wall.referenceSeconds();
+    const double ratio = toBare.unqueued.ratio();
+    std::printf("rounds: %ld (medians of wall time; ratios: the median of the rounds' own)\n", rounds);
     std::printf("bare update loop, one transaction:     %zu rows, %.3f s\n", bareRows.size(), bare);
     std::printf("CatalogWriter::apply (without backup): %lld written, %.3f s (%.3f s with the backup copy)\n",
                 static_cast<long long>(outcome.written), applied, total);
     std::printf("of which settings-text merging alone:  %.3f s (%zu bytes)\n", textWork, merged);
     std::printf("apply with its backup / bare loop: %.2fx (%.3f s before the first write; a plain file copy: %.3f s)\n",
                 total / bare, total - applied, fileCopy);
-    std::printf("ratio apply / bare loop: %.2fx (aim 2x: %s)\n", ratio, ratio <= 2.0 ? "within" : "EXCEEDED");
+    // The bare loop is mostly the commit's flush and apply mostly work on the processor: the whole
+    // ratio follows the disk's speed of the moment, its two kinds apart do not.
+    const auto split = [](const char* name, const orvane::bench::TimedPairs& pairs) {
+        std::printf("  %s: on the processor %.3f s against %.3f s, ratio %.2fx; waiting for the disk %.3f s against "
+                    "%.3f s, ratio %.2fx\n",
+                    name, pairs.running.measuredSeconds(), pairs.running.referenceSeconds(), pairs.running.ratio(),
+                    pairs.blocked.measuredSeconds(), pairs.blocked.referenceSeconds(), pairs.blocked.ratio());
+    };
+    std::printf("ratio apply / bare loop: %.2fx less the waits for a processor (aim 2x: %s), %.2fx in wall time\n", ratio,
+                ratio <= 2.0 ? "within" : "EXCEEDED", toBare.wall.ratio());
+    split("apply / bare loop", toBare);
 
     std::printf("honest floor (bare SQLite, the required work): %.3f s, %.2fx the bare update loop\n", floor, floor / bare);
     const std::pair<const char*, double Floor::*> parts[] = {
@@ -319,8 +340,10 @@ int main(int argc, char** argv) {
     };
     for (const auto& [name, part] : parts)
         std::printf("  %-38s %.3f s (%4.1f %%)\n", name, floorPart(part), 100 * floorPart(part) / floor);
-    const double floorRatio = median(floorRatios);
-    std::printf("ratio apply / honest floor: %.2fx (limit 1.3x: %s)\n", floorRatio, floorRatio <= 1.3 ? "within" : "EXCEEDED");
+    const double floorRatio = toFloor.unqueued.ratio();
+    std::printf("ratio apply / honest floor: %.2fx less the waits for a processor (limit 1.3x: %s), %.2fx in wall time\n",
+                floorRatio, floorRatio <= 1.3 ? "within" : "EXCEEDED", toFloor.wall.ratio());
+    split("apply / honest floor", toFloor);
     std::printf("the required work alone is %.2fx the bare loop: the 2x aim over it leaves %.2fx the floor for the rest\n",
                 floor / bare, 2.0 * bare / floor);
 

@@ -4,19 +4,24 @@
 // put the same bytes (a first, untimed export's) into the same number of files with one ofstream each,
 // without the exporter's reading, merging, verifying, exclusive creation and atomic, synced
 // replacement; the synced writes put the same bytes down as a sidecar must be put down, each replaced
-// atomically and flushed to the disk (core/base/atomic_file), and nothing else. In each pass the export
-// and both writes run back to back, the synced writes next to the export and which goes first turning
-// each round, and each ratio is the median of those pairs, in wall time: the exporter's waits for the
-// disk are its cost. The ratio to the synced writes is the one to judge: both sides wait for the same
-// disk, so it holds while neighbours load it; against the plain writes, which take microseconds, the
-// ratio is mostly the disk's mood.
+// atomically and flushed to the disk (core/base/atomic_file), and nothing else. The project is
+// exported in slices of 50 photos, and each slice's export and both writes run back to back, the
+// synced writes next to the export and which goes first turning; each ratio is the median of those
+// pairs, in wall time less the thread's waits for a processor: the exporter's waits for the disk are
+// its cost, a neighbour taking turns on the processors is not (the wall-time ratio is printed beside).
+// Against the synced writes the ratio is also split in two, each of one kind and so repeatable: the
+// thread's time on the processor, and its time waiting for the disk (the same flushes on both sides,
+// about 1). The whole weighs the two by the disk's speed of the moment: where a neighbour's writes make
+// each flush take milliseconds, the exporter's own work is a small part of it. Against the plain
+// writes, which take microseconds, the ratio is mostly the disk's mood.
 //
-//   export_bench [photos] [rounds]      defaults: 1000 photos, 5 rounds (medians are printed)
+//   export_bench [photos] [rounds]      defaults: 1000 photos, 3 rounds
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/bench_timing.h"
@@ -29,7 +34,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using orvane::bench::median;
 
 // The baseline: one bare write, no folder creation, no sync.
 void plainWrite(const fs::path& file, const std::string& bytes) {
@@ -45,7 +49,7 @@ void plainWrite(const fs::path& file, const std::string& bytes) {
 
 int main(int argc, char** argv) {
     const long photos = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;
-    const long rounds = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 5;
+    const long rounds = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 3;
     if (photos <= 0 || rounds <= 0) {
         std::fprintf(stderr, "usage: %s [photos] [rounds]\n", argv[0]);
         return 2;
@@ -102,10 +106,30 @@ int main(int argc, char** argv) {
         for (const auto& [f, bytes] : files) writeFileAtomically(below / f, bytes);
     };
 
-    // Each pass runs the export and both writes back to back: export, synced, plain in even rounds,
-    // plain, synced, export in odd ones, so the synced writes are always next to the export.
-    orvane::bench::Pairs fresh, merged, freshSynced, mergedSynced;
-    using orvane::bench::seconds;
+    // The project in slices of 50 photos, each exported on its own and paired with the same slice's
+    // writes: a pair of whole 1,000-photo passes lasts seconds, over which the disk's flushes alone
+    // can change their speed several times over.
+    constexpr long perSlice = 50;
+    struct Slice {
+        Project project;
+        Files newFiles, mergedFiles;
+    };
+    std::vector<Slice> slices;
+    for (long first = 0; first < photos; first += perSlice) {
+        const long last = std::min(photos, first + perSlice);
+        Slice slice{project, {}, {}};
+        slice.project.photos.assign(project.photos.begin() + first, project.photos.begin() + last);
+        slice.newFiles.assign(newFiles.begin() + first, newFiles.begin() + last);
+        slice.mergedFiles.assign(mergedFiles.begin() + 2 * first, mergedFiles.begin() + 2 * last);
+        slices.push_back(std::move(slice));
+    }
+
+    // Each slice's export and both writes of its bytes run back to back: export, synced, plain, or
+    // plain, synced, export, turning with the slice and the round, so the synced writes are always
+    // next to the export.
+    using orvane::bench::TimedPairs;
+    TimedPairs fresh, merged, freshSynced, mergedSynced;  // against the plain writes, against the synced ones
+    using orvane::bench::timing;
     for (long round = 0; round < rounds; ++round) {
         const fs::path out = dir / ("Export" + std::to_string(round));
         const fs::path plain = dir / ("Plain" + std::to_string(round));
@@ -114,51 +138,72 @@ int main(int argc, char** argv) {
             fs::create_directories((plain / f).parent_path());
             fs::create_directories((synced / f).parent_path());
         }
-        const bool exportFirst = round % 2 == 0;
 
         Exporter::SidecarCounts counts;
-        const auto pass = [&](const Files& files, orvane::bench::Pairs& toPlain, orvane::bench::Pairs& toSynced) {
-            double exported = 0, written = 0, flushed = 0;
-            if (!exportFirst) written = seconds([&] { writeAll(plain, files); });
-            if (!exportFirst) flushed = seconds([&] { syncAll(synced, files); });
-            exported = seconds([&] { counts = Exporter::write(project, preset, out); });
-            if (exportFirst) flushed = seconds([&] { syncAll(synced, files); });
-            if (exportFirst) written = seconds([&] { writeAll(plain, files); });
-            toPlain.add(written, exported);
-            toSynced.add(flushed, exported);
+        const auto pass = [&](bool second, TimedPairs& toPlain, TimedPairs& toSynced) {
+            counts = {};
+            for (std::size_t s = 0; s < slices.size(); ++s) {
+                const Files& files = second ? slices[s].mergedFiles : slices[s].newFiles;
+                Project& sliceProject = slices[s].project;
+                if (second) sliceProject.globalExposure = 0.1;
+                const bool exportFirst = (static_cast<std::size_t>(round) + s) % 2 == 0;
+                orvane::bench::Timing exported, written, flushed;
+                Exporter::SidecarCounts sliceCounts;
+                if (!exportFirst) written = timing([&] { writeAll(plain, files); });
+                if (!exportFirst) flushed = timing([&] { syncAll(synced, files); });
+                exported = timing([&] { sliceCounts = Exporter::write(sliceProject, preset, out); });
+                if (exportFirst) flushed = timing([&] { syncAll(synced, files); });
+                if (exportFirst) written = timing([&] { writeAll(plain, files); });
+                sliceProject.globalExposure.reset();
+                toPlain.add(written, exported);
+                toSynced.add(flushed, exported);
+                counts.written += sliceCounts.written;
+                counts.merged += sliceCounts.merged;
+            }
         };
-        pass(newFiles, fresh, freshSynced);
+        pass(false, fresh, freshSynced);
         if (counts.written != photos) {
             std::fprintf(stderr, "expected %ld new sidecars, got %lld\n", photos, static_cast<long long>(counts.written));
             return 1;
         }
-
-        project.globalExposure = 0.1;
-        pass(mergedFiles, merged, mergedSynced);
-        project.globalExposure.reset();
+        pass(true, merged, mergedSynced);
         if (counts.merged != photos) {
             std::fprintf(stderr, "expected %ld merges, got %lld\n", photos, static_cast<long long>(counts.merged));
             return 1;
         }
     }
 
-    const double en = fresh.measuredSeconds(), pn = fresh.referenceSeconds(), em = merged.measuredSeconds(),
-                 pm = merged.referenceSeconds();
-    const auto each = [&](double seconds, long files) { return seconds / static_cast<double>(files) * 1e6; };
+    // Seconds of a whole pass: a slice's median, for every slice.
+    const double sliceCount = static_cast<double>(slices.size());
+    const auto each = [&](double sliceSeconds, long files) {
+        return sliceSeconds * sliceCount / static_cast<double>(files) * 1e6;
+    };
     const auto spread = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v.front() > 0 ? v.back() / v.front() : 0.0;
     };
-    std::printf("%ld photos, median of %ld rounds (ratios: the median of back-to-back pairs)\n", photos, rounds);
-    std::printf("new sidecars:    Exporter::write %.3f s (%.0f us a sidecar), plain writes %.3f s (%.0f us a file, "
-                "%zu bytes, slowest round %.1fx the fastest), ratio %.1fx\n",
-                en, each(en, photos), pn, each(pn, photos), newBytes, spread(fresh.reference), fresh.ratio());
-    std::printf("merged sidecars: Exporter::write %.3f s (%.0f us a sidecar), plain writes %.3f s (%.0f us a file, "
-                "%zu bytes in two files a photo, slowest round %.1fx the fastest), ratio %.1fx\n",
-                em, each(em, photos), pm, each(pm, 2 * photos), mergedBytes, spread(merged.reference), merged.ratio());
-    std::printf("synced writes:   new %.3f s (%.0f us a file), ratio %.2fx; merged %.3f s (%.0f us a file), ratio "
-                "%.2fx\n",
-                freshSynced.referenceSeconds(), each(freshSynced.referenceSeconds(), photos), freshSynced.ratio(),
-                mergedSynced.referenceSeconds(), each(mergedSynced.referenceSeconds(), 2 * photos), mergedSynced.ratio());
+    std::printf("%ld photos in slices of %ld, %ld rounds (times: a slice's median, per file; ratios: the median of the "
+                "slices' back-to-back pairs, in wall time less the waits for a processor)\n",
+                photos, perSlice, rounds);
+    for (const auto& [name, toPlain, files, bytes, what] :
+         {std::tuple{"new sidecars:   ", &fresh.unqueued, photos, newBytes, ""},
+          std::tuple{"merged sidecars:", &merged.unqueued, 2 * photos, mergedBytes, " in two files a photo"}}) {
+        std::printf("%s Exporter::write %.0f us a sidecar, plain writes %.0f us a file (%zu bytes%s, slowest slice "
+                    "%.1fx the fastest), ratio %.1fx\n",
+                    name, each(toPlain->measuredSeconds(), photos), each(toPlain->referenceSeconds(), files), bytes, what,
+                    spread(toPlain->reference), toPlain->ratio());
+    }
+    // Against the synced writes: the whole, and its two kinds apart.
+    for (const auto& [name, toSynced, files] :
+         {std::tuple{"new", &freshSynced, photos}, std::tuple{"merged", &mergedSynced, 2 * photos}}) {
+        std::printf("%s sidecars against the synced writes (%.0f us a file): ratio %.2fx (%.2fx in wall time); on the "
+                    "processor %.0f us a sidecar against %.0f us, ratio %.2fx; waiting for the disk %.0f us against %.0f "
+                    "us, ratio %.2fx\n",
+                    name, each(toSynced->unqueued.referenceSeconds(), files), toSynced->unqueued.ratio(),
+                    toSynced->wall.ratio(), each(toSynced->running.measuredSeconds(), photos),
+                    each(toSynced->running.referenceSeconds(), photos), toSynced->running.ratio(),
+                    each(toSynced->blocked.measuredSeconds(), photos), each(toSynced->blocked.referenceSeconds(), photos),
+                    toSynced->blocked.ratio());
+    }
     return 0;
 }

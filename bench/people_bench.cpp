@@ -3,8 +3,9 @@
 // segmentation, then the subject region, which reuses the network's answer, each asking for the faces
 // as the pipeline's analyses do. The decode is the one the pipeline makes when the layout and subject
 // are asked for. The floor and the people road are timed back to back on one thread, the order turning
-// each round, and the ratio is the median of those pairs, in processor time (and in wall time); every
-// time printed is processor time. The photos are Debian's real ones with people, made into
+// each round, the floor (a tenth of the road) decoded as many times in a row as make it about as long
+// (bench_timing.h), and the ratio is the median of those pairs, in processor time (and in wall time);
+// every time printed is processor time, a call's. The photos are Debian's real ones with people, made into
 // camera raw files; a raw file given on the command line is timed instead. A photo on which no person
 // is found fails the run (exit status 1): its time would be that of giving up.
 //
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no photo with people installed (python3-imageio, opencv-doc)\n");
         return 2;
     }
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 25;
 
     bool everyPhotoHasPeople = true;
     try {
@@ -98,8 +99,15 @@ int main(int argc, char** argv) {
             const auto pairs =
                 orvane::bench::pairedRounds(rounds, [&] { orvane::testing::bareLibRawDecode(file); }, road);
             const auto& floor = pairs.processor;
+            // A pair's timing of the road may hold several calls (bench::balancedCalls): each pair's face
+            // searches, averaged, against its floor.
             std::vector<double> searchShares;
-            for (std::size_t i = 0; i < faceSearch.size(); ++i) searchShares.push_back(faceSearch[i] / floor.reference[i]);
+            const std::size_t calls = faceSearch.size() / floor.reference.size();
+            for (std::size_t i = 0; i < floor.reference.size(); ++i) {
+                double search = 0;
+                for (std::size_t c = 0; c < calls; ++c) search += faceSearch[i * calls + c];
+                searchShares.push_back(search / static_cast<double>(calls) / floor.reference[i]);
+            }
             std::printf("%s: %s (%d × %d decoded; %zu faces, %zu people)\n", name.c_str(), file.c_str(), raw.w, raw.h,
                         faces, people);
             std::printf("  bare LibRaw:           %s ms\n", fixed(floor.referenceSeconds() * 1000, 1).c_str());

@@ -7,14 +7,17 @@
 // and the ratio is the median of the ratios of those back-to-back pairs, in the thread's processor time
 // (which a neighbour taking turns on the processors does not lengthen) and in wall time, so that a busy
 // neighbour slowing the machine for a while slows both sides of a pair alike. Throughput with 1, 2, 4
-// and every processor this process may use keeps every worker busy with floor and pipeline photos in
-// turn, so both sides meet the same contention; each photo's time is taken, and photos per second are
-// the workers over the median time. Every time printed is a median.
+// and every processor this process may use keeps every worker busy, each worker timing a floor photo
+// and a pipeline photo of the same file back to back, so both sides meet the same contention; photos
+// per second are the workers over the median time, and the ratio is the median of the workers' pairs
+// in wall time less the worker's waits for a processor (bench_timing.h): what a neighbour taking turns
+// on the processors adds is left out, a wait for a lock among our own workers is not. Every time
+// printed is a median.
 //
-// Three profiles of the same trees:
+// Four profiles of the same trees:
 // - image features only: decode, features and prediction, what every photo costs. It must stay within
-//   the budget (1.10x by default) on one thread (thread time) and on every worker (wall time), else the
-//   exit status is 1.
+//   the budget (1.10x by default) on one thread (thread time) and on every worker (wall time less the
+//   waits for a processor), else the exit status is 1.
 // - face features as well: every photo also gets the face search its features need (reported).
 // - straighten and the people analyses without teeth or skin, with the image profile: what straighten,
 //   crop, smart reframing and the subject mask cost (reported).
@@ -79,14 +82,17 @@ double threadSeconds() {
 }
 
 // One side's times per photo, the processor time its thread spent (what a neighbour taking turns on the
-// processors does not lengthen) and its page faults (the allocation churn a photo causes).
+// processors does not lengthen), its wall time less the thread's waits for a processor (which keeps
+// its waits for a lock or the disk) and its page faults (the allocation churn a photo causes).
 struct Side {
-    std::vector<double> times, cpu, faults;
+    std::vector<double> times, cpu, unqueued, faults;
     void time(const Body& body, const fs::path& file) {
         const long before = minorFaults();
         const double cpuBefore = threadSeconds();
+        const double queuedBefore = orvane::bench::queuedSeconds();
         times.push_back(seconds([&] { body(file); }));
         cpu.push_back(threadSeconds() - cpuBefore);
+        unqueued.push_back(times.back() - (orvane::bench::queuedSeconds() - queuedBefore));
         faults.push_back(static_cast<double>(minorFaults() - before));
     }
 };
@@ -127,38 +133,54 @@ public:
                     ms(photos.wall.referenceSeconds()).c_str(), ms(photos.wall.measuredSeconds()).c_str(),
                     median(floor.faults), median(ours.faults));
         for (int workers : orvane::bench::workerWidths()) {
-            // Every worker busy, taking floor and pipeline photos in turn: both sides meet the same
-            // contention at the same moments, and each call's time is its cost at this width.
+            // Every worker busy, each taking a floor photo and a pipeline photo of the same file back to
+            // back (which goes first turning), so both sides meet the same contention at the same
+            // moments. The ratio is the median of those pairs in wall time less the worker's waits for a
+            // processor: a neighbour taking turns on the processors does not lengthen it, while a wait
+            // for a lock among our own workers still counts (thread time and wall time beside it).
             Side floorBusy, oursBusy;
+            orvane::bench::Pairs unqueuedPairs, threadPairs, wallPairs;
             std::mutex lock;
             const std::size_t count = batchSize(workers);
             for (int round = 0; round < rounds_; ++round) {
-                orvane::parallelFor(orvane::WorkPool::high(), 2 * count, workers, [&](std::size_t i) {
-                    const fs::path& file = files_[(i / 2) % files_.size()];
-                    const bool isFloor = (i + static_cast<std::size_t>(round)) % 2 == 0;
-                    Side one;
-                    one.time(isFloor ? floor_ : pipeline, file);
+                orvane::parallelFor(orvane::WorkPool::high(), count, workers, [&](std::size_t i) {
+                    const fs::path& file = files_[i % files_.size()];
+                    Side floorOne, oursOne;
+                    if ((i + static_cast<std::size_t>(round)) % 2 == 0) {
+                        floorOne.time(floor_, file);
+                        oursOne.time(pipeline, file);
+                    } else {
+                        oursOne.time(pipeline, file);
+                        floorOne.time(floor_, file);
+                    }
                     std::lock_guard guard(lock);
-                    Side& side = isFloor ? floorBusy : oursBusy;
-                    side.times.push_back(one.times.front());
-                    side.cpu.push_back(one.cpu.front());
-                    side.faults.push_back(one.faults.front());
+                    for (auto [one, side] : {std::pair{&floorOne, &floorBusy}, std::pair{&oursOne, &oursBusy}}) {
+                        side->times.push_back(one->times.front());
+                        side->cpu.push_back(one->cpu.front());
+                        side->faults.push_back(one->faults.front());
+                    }
+                    unqueuedPairs.add(floorOne.unqueued.front(), oursOne.unqueued.front());
+                    threadPairs.add(floorOne.cpu.front(), oursOne.cpu.front());
+                    wallPairs.add(floorOne.times.front(), oursOne.times.front());
                 });
             }
             const double ft = median(floorBusy.times), pt = median(oursBusy.times);
-            ratios.allWorkers = pt / ft;  // the last width is every usable processor
+            ratios.allWorkers = unqueuedPairs.ratio();  // the last width is every usable processor
             std::printf("%s, workers %2d: floor %s photos/s (%s ms a photo), pipeline %s photos/s (%s ms a photo), "
-                        "ratio %s (thread time %s / %s ms; page faults per photo: floor %.0f, pipeline %.0f)\n",
+                        "ratio %s less the waits for a processor (%s / %s ms), %s in thread time (%s / %s ms), %s in "
+                        "wall time; page faults per photo: floor %.0f, pipeline %.0f\n",
                         name, workers, fixed(workers / ft, 2).c_str(), ms(ft).c_str(), fixed(workers / pt, 2).c_str(),
-                        ms(pt).c_str(), fixed(ratios.allWorkers, 3).c_str(), ms(median(floorBusy.cpu)).c_str(),
-                        ms(median(oursBusy.cpu)).c_str(), median(floorBusy.faults), median(oursBusy.faults));
+                        ms(pt).c_str(), fixed(ratios.allWorkers, 3).c_str(), ms(unqueuedPairs.referenceSeconds()).c_str(),
+                        ms(unqueuedPairs.measuredSeconds()).c_str(), fixed(threadPairs.ratio(), 3).c_str(),
+                        ms(median(floorBusy.cpu)).c_str(), ms(median(oursBusy.cpu)).c_str(),
+                        fixed(wallPairs.ratio(), 3).c_str(), median(floorBusy.faults), median(oursBusy.faults));
         }
         return ratios;
     }
 
 private:
-    // Photos a side gets at `workers` workers a round: every file, repeated until every worker has at
-    // least three of each side's photos, and all workers as many.
+    // Pairs at `workers` workers a round: every file, repeated until every worker has at least three
+    // pairs, and all workers as many.
     std::size_t batchSize(int workers) const {
         const std::size_t w = static_cast<std::size_t>(workers);
         return (std::max(files_.size(), 3 * w) + w - 1) / w * w;

@@ -4,14 +4,20 @@
 // raws are small, so the floor is a few milliseconds a photo and most of the extraction is the face
 // search the face features need: the per-photo times (decoding, face search, the rest) say more than
 // the ratio. Every figure is the median of rounds; each round removes the feature caches first, so
-// every round extracts every photo. Each round times the floor and the build back to back, which goes
-// first turning every round, and the ratio is the median of those pairs' ratios.
+// every round extracts every photo. Each round times the floor around the build, half its passes
+// before and half after, and the ratio is the median of those pairs' ratios: one pass of the floor
+// takes a second where the extraction takes many, so the floor is decoded as many times as make it
+// about as long (from the second round on; the first has two passes), and its time is that of one
+// pass. The ratio is taken in processor time, which a neighbour taking turns on the processors does
+// not lengthen, summed over the workers (both sides keep every worker busy); the throughput's ratio
+// in wall time is printed beside it.
 //
 // Usage: profile_build_bench [photos] [width] [workers] [rounds] — defaults 200 photos of 1024 x 680
 // pixels in five events, as many workers as processors this process may use, 3 rounds.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -74,19 +80,28 @@ int main(int argc, char** argv) {
 
         // The floor: open, unpack, half-size process and memory image of each file, nothing of ours around it.
         auto floorRun = [&] {
-            const auto t = Clock::now();
             orvane::parallelFor(orvane::WorkPool::high(), files.size(), workers,
                                 [&](std::size_t i) { orvane::testing::bareLibRawDecode(files[i]); });
-            return since(t, Clock::now());
         };
-        floorRun();  // warms the page cache
+        const double floorOnce = orvane::bench::timing(floorRun).wall;  // also warms the page cache
+        // Floor passes: `passes` of them, the first half timed before the build and the rest after.
+        int passes = 2;
+        orvane::bench::Timing floorTime;
+        const auto floorPasses = [&](bool before) {
+            const int count = before ? passes / 2 : passes - passes / 2;
+            const auto t = orvane::bench::timing([&] {
+                for (int i = 0; i < count; ++i) floorRun();
+            });
+            floorTime.wall += t.wall;
+            floorTime.processor += t.processor;
+        };
 
         std::vector<double> extractions, evaluations, trainings, decodes, faceSearches;
-        orvane::bench::Pairs pairs;
+        orvane::bench::Pairs pairs, processorPairs;
         long long samples = 0;
         for (int round = 0; round < rounds; ++round) {
-            double floor = 0;
-            if (round % 2 == 0) floor = floorRun();
+            floorTime = {};
+            floorPasses(true);
             for (const auto& catalog : catalogs) {
                 for (bool preview : {false, true})
                     for (bool fast : {false, true})
@@ -98,6 +113,7 @@ int main(int argc, char** argv) {
             profile.presetName = "Neutru";
             std::mutex mutex;
             Clock::time_point extracted{}, trained{};
+            double extractedProcessor = 0;
             // The real readers, with the time spent decoding and searching faces summed over the workers.
             auto readers = orvane::ProfileBuilder::Readers::standard();
             const auto standard = readers;
@@ -108,14 +124,18 @@ int main(int argc, char** argv) {
             readers.skin = [&](const orvane::RawImage& image) {
                 return counted(faceNs, [&] { return standard.skin(image); });
             };
+            const double buildProcessor = orvane::bench::processorSeconds();
             const auto buildStart = Clock::now();
             const auto built = orvane::ProfileBuilder::build(profile, catalogs, workers, nullptr,
                                                              [&](const orvane::ProfileBuilder::Phase& p) {
                                                                  using Kind = orvane::ProfileBuilder::Phase::Kind;
                                                                  std::lock_guard lock(mutex);
                                                                  if (p.kind != Kind::features &&
-                                                                     extracted == Clock::time_point{})
+                                                                     extracted == Clock::time_point{}) {
                                                                      extracted = Clock::now();
+                                                                     extractedProcessor =
+                                                                         orvane::bench::processorSeconds();
+                                                                 }
                                                                  if (p.kind == Kind::training) trained = Clock::now();
                                                              },
                                                              readers);
@@ -125,8 +145,10 @@ int main(int argc, char** argv) {
             trainings.push_back(since(trained, buildEnd));
             decodes.push_back(static_cast<double>(decodeNs.load()) / 1e9);
             faceSearches.push_back(static_cast<double>(faceNs.load()) / 1e9);
-            if (round % 2 == 1) floor = floorRun();
-            pairs.add(floor, extractions.back());
+            floorPasses(false);
+            pairs.add(floorTime.wall / passes, extractions.back());
+            processorPairs.add(floorTime.processor / passes, extractedProcessor - buildProcessor);
+            passes = std::clamp(static_cast<int>(std::lround(extractions.back() / floorOnce)), 2, 40);
             samples = static_cast<long long>(built.samples);
             if (round + 1 == rounds && built.evaluation && built.evaluation->baselineExposureMAE &&
                 built.evaluation->baselineTemperatureMAE) {
@@ -141,8 +163,10 @@ int main(int argc, char** argv) {
         auto perPhoto = [&](double summed) { return fixed(summed / n * 1000, 1); };
         std::printf("build: extraction %s s, evaluation %s s, training %s s (%lld samples)\n", fixed(extraction, 2).c_str(),
                     fixed(median(evaluations), 2).c_str(), fixed(median(trainings), 2).c_str(), samples);
-        std::printf("extraction %s photos/s, bare decode floor %s photos/s, ratio %s (median of %d back-to-back pairs)\n",
-                    fixed(n / extraction, 1).c_str(), fixed(n / floor, 1).c_str(), fixed(pairs.ratio(), 3).c_str(), rounds);
+        std::printf("extraction %s photos/s, bare decode floor %s photos/s, ratio %s in processor time, %s in wall time "
+                    "(medians of %d pairs)\n",
+                    fixed(n / extraction, 1).c_str(), fixed(n / floor, 1).c_str(), fixed(processorPairs.ratio(), 3).c_str(),
+                    fixed(pairs.ratio(), 3).c_str(), rounds);
         std::printf("per photo and worker: extraction %s ms, of which decoding %s ms and the face search %s ms; "
                     "bare decode %s ms\n",
                     perPhoto(extraction * workers).c_str(), perPhoto(median(decodes)).c_str(),
