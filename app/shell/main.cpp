@@ -25,6 +25,7 @@
 #include "core/base/work_pool.h"
 #include "core/store/store.h"
 #include "core/style/model_vault.h"
+#include "core/vision/thread_nets.h"
 
 using namespace orvane;
 
@@ -57,6 +58,7 @@ struct BackgroundWorkEnd {
 
 int main(int argc, char** argv) {
     keepFreedMemoryForReuse();  // before any thread: every photo decoded reuses the last one's memory
+    ThreadNets::keepOpenCvOnCallingThreads();  // the photo workers are the parallelism
     if (!shell::displayAvailable()) return runWithoutDisplay(argc, argv);
     QApplication app(argc, argv);
     shell::identifyApplication();

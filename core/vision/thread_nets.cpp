@@ -48,4 +48,6 @@ cv::dnn::Net* of(const std::filesystem::path& model) {
     return net->empty() ? nullptr : &*net;
 }
 
+void keepOpenCvOnCallingThreads() { cv::setNumThreads(1); }
+
 }  // namespace orvane::ThreadNets
