@@ -3,6 +3,7 @@
 // time, the median of several rounds, paired rounds of a reference and what is weighed against it,
 // and the worker counts a throughput row is measured at.
 #include <malloc.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -34,24 +35,40 @@ inline double processorSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// What the scheduler kept of the calling thread (/proc/thread-self/schedstat): the seconds it has run
-// and the seconds it spent ready to run while no processor was free for it, time a busy neighbour
-// took from us that no work of ours needed. Zeros where the kernel does not keep them.
+// The processor seconds the calling thread has used so far, to the nanosecond.
+inline double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The calling thread's processor seconds, and the seconds it spent ready to run while no processor
+// was free for it (/proc/thread-self/schedstat), time a busy neighbour took from us that no work of
+// ours needed; no wait where the kernel does not keep it. The running time comes from the thread's
+// processor clock: the scheduler's own count of it can lag by a clock tick, longer than a short call.
 struct ThreadClock {
     double running = 0;
     double queued = 0;
 };
 
 inline ThreadClock threadClock() {
+    ThreadClock clock{threadSeconds(), 0};
     std::FILE* f = std::fopen("/proc/thread-self/schedstat", "r");
-    if (!f) return {};
+    if (!f) return clock;
     unsigned long long running = 0, queued = 0;
-    const bool read = std::fscanf(f, "%llu %llu", &running, &queued) == 2;
+    if (std::fscanf(f, "%llu %llu", &running, &queued) == 2) clock.queued = static_cast<double>(queued) / 1e9;
     std::fclose(f);
-    return read ? ThreadClock{static_cast<double>(running) / 1e9, static_cast<double>(queued) / 1e9} : ThreadClock{};
+    return clock;
 }
 
 inline double queuedSeconds() { return threadClock().queued; }
+
+// The calling thread's page faults so far that needed no disk: fresh memory touched for the first time.
+inline long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
 
 inline double median(std::vector<double> v) {
     if (v.empty()) return 0;

@@ -159,7 +159,8 @@ int main(int argc, char** argv) {
                 ratio <= 2.0 ? "within" : "EXCEEDED", pairs.wall.ratio());
 
     // The same catalog while another program holds it open with commits still in its write-ahead log:
-    // the reader copies it with the log and reads the copy. Copying is disk work, so wall time.
+    // the reader copies it with the log and reads the copy. Copying waits for the disk, so the ratio is
+    // taken in wall time less the waits for a processor (the plain wall-time ratio beside it).
     const auto open = dir / "Open.lrcat";
     std::filesystem::copy_file(file, open);
     std::size_t walRows = 0;
@@ -173,10 +174,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "no write-ahead log beside the open catalog\n");
             return 2;
         }
-        const auto copied = orvane::bench::pairedRounds(3, bare, [&] { walRows = orvane::Catalog::read(open, true).size(); });
-        std::printf("with a write-ahead log beside it (read through a private copy, 3 rounds): %zu photos, %.3f s, "
-                    "%.2fx the bare query in wall time\n",
-                    walRows, copied.wall.measuredSeconds(), copied.wall.ratio());
+        const auto copied = orvane::bench::pairedRounds(static_cast<int>(rounds), bare,
+                                                        [&] { walRows = orvane::Catalog::read(open, true).size(); });
+        std::printf("with a write-ahead log beside it (read through a private copy): %zu photos, %.3f s, %.2fx the bare "
+                    "query less the waits for a processor (%.2fx in wall time)\n",
+                    walRows, copied.wall.measuredSeconds(), copied.unqueued.ratio(), copied.wall.ratio());
     }
     return ratio <= 2.0 && static_cast<long long>(readRows) == bareRows ? 0 : 1;
 }

@@ -257,8 +257,8 @@ int main(int argc, char** argv) {
                       .size();
     const double textWork = secondsSince(start);
 
-    std::vector<Timing> bares, applieds;
-    std::vector<double> totals, fileCopies;
+    std::vector<Timing> bares, applieds, totals;
+    std::vector<double> fileCopies;
     std::vector<Floor> floors;
     orvane::CatalogWriter::Outcome outcome;
     for (long round = 0; round < rounds; ++round) {
@@ -274,13 +274,13 @@ int main(int argc, char** argv) {
 
         auto writeWithApply = [&] {
             std::optional<orvane::bench::Stopwatch> writing;
-            start = Clock::now();
+            const orvane::bench::Stopwatch whole;
             outcome = orvane::CatalogWriter::apply(
                 edits, applyFile, std::chrono::system_clock::now(), false, {edits[0].path, edits[1].path},
                 [&](const std::string&, double fraction) {
                     if (fraction >= 0.45 && !writing) writing.emplace();
                 });
-            totals.push_back(secondsSince(start));
+            totals.push_back(whole.elapsed());
             applieds.push_back(writing ? writing->elapsed() : Timing{});
             orvane::CatalogWriter::drainBackups();  // the compression must not run into the next measurement
         };
@@ -296,12 +296,14 @@ int main(int argc, char** argv) {
                     bares.back().unqueued(), floors.back().total.unqueued(), applieds.back().unqueued());
     }
 
-    orvane::bench::TimedPairs toBare, toFloor;
+    orvane::bench::TimedPairs toBare, toFloor, withBackup;
     for (std::size_t r = 0; r < applieds.size(); ++r) {
         toBare.add(bares[r], applieds[r]);
         toFloor.add(floors[r].total, applieds[r]);
+        withBackup.add(bares[r], totals[r]);
     }
-    const double bare = toBare.wall.referenceSeconds(), applied = toBare.wall.measuredSeconds(), total = median(totals);
+    const double bare = toBare.wall.referenceSeconds(), applied = toBare.wall.measuredSeconds();
+    const double total = withBackup.wall.measuredSeconds();
     const double fileCopy = median(fileCopies);
     auto floorPart = [&](double Floor::*part) {
         std::vector<double> v;
@@ -315,8 +317,9 @@ int main(int argc, char** argv) {
     std::printf("CatalogWriter::apply (without backup): %lld written, %.3f s (%.3f s with the backup copy)\n",
                 static_cast<long long>(outcome.written), applied, total);
     std::printf("of which settings-text merging alone:  %.3f s (%zu bytes)\n", textWork, merged);
-    std::printf("apply with its backup / bare loop: %.2fx (%.3f s before the first write; a plain file copy: %.3f s)\n",
-                total / bare, total - applied, fileCopy);
+    std::printf("apply with its backup / bare loop: %.2fx less the waits for a processor, %.2fx in wall time (%.3f s "
+                "before the first write; a plain file copy: %.3f s)\n",
+                withBackup.unqueued.ratio(), withBackup.wall.ratio(), total - applied, fileCopy);
     // The bare loop is mostly the commit's flush and apply mostly work on the processor: the whole
     // ratio follows the disk's speed of the moment, its two kinds apart do not.
     const auto split = [](const char* name, const orvane::bench::TimedPairs& pairs) {

@@ -12,10 +12,12 @@
 // Against the synced writes the ratio is also split in two, each of one kind and so repeatable: the
 // thread's time on the processor, and its time waiting for the disk (the same flushes on both sides,
 // about 1). The whole weighs the two by the disk's speed of the moment: where a neighbour's writes make
-// each flush take milliseconds, the exporter's own work is a small part of it. Against the plain
-// writes, which take microseconds, the ratio is mostly the disk's mood.
+// each flush take milliseconds, the exporter's own work is a small part of it. The plain writes wait
+// for nothing and take a millisecond a slice, less than a wait for a processor lasts on a busy machine:
+// against them the ratio is taken in the thread's processor time on both sides, the exporter's work
+// against theirs.
 //
-//   export_bench [photos] [rounds]      defaults: 1000 photos, 3 rounds
+//   export_bench [photos] [rounds]      defaults: 1000 photos, 5 rounds
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +51,7 @@ void plainWrite(const fs::path& file, const std::string& bytes) {
 
 int main(int argc, char** argv) {
     const long photos = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;
-    const long rounds = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 3;
+    const long rounds = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 5;
     if (photos <= 0 || rounds <= 0) {
         std::fprintf(stderr, "usage: %s [photos] [rounds]\n", argv[0]);
         return 2;
@@ -183,20 +185,21 @@ int main(int argc, char** argv) {
         return v.front() > 0 ? v.back() / v.front() : 0.0;
     };
     std::printf("%ld photos in slices of %ld, %ld rounds (times: a slice's median, per file; ratios: the median of the "
-                "slices' back-to-back pairs, in wall time less the waits for a processor)\n",
+                "slices' back-to-back pairs)\n",
                 photos, perSlice, rounds);
     for (const auto& [name, toPlain, files, bytes, what] :
-         {std::tuple{"new sidecars:   ", &fresh.unqueued, photos, newBytes, ""},
-          std::tuple{"merged sidecars:", &merged.unqueued, 2 * photos, mergedBytes, " in two files a photo"}}) {
-        std::printf("%s Exporter::write %.0f us a sidecar, plain writes %.0f us a file (%zu bytes%s, slowest slice "
-                    "%.1fx the fastest), ratio %.1fx\n",
+         {std::tuple{"new sidecars:   ", &fresh.running, photos, newBytes, ""},
+          std::tuple{"merged sidecars:", &merged.running, 2 * photos, mergedBytes, " in two files a photo"}}) {
+        std::printf("%s on the processor, Exporter::write %.0f us a sidecar, plain writes %.0f us a file (%zu bytes%s, "
+                    "slowest slice %.1fx the fastest), ratio %.1fx\n",
                     name, each(toPlain->measuredSeconds(), photos), each(toPlain->referenceSeconds(), files), bytes, what,
                     spread(toPlain->reference), toPlain->ratio());
     }
     // Against the synced writes: the whole, and its two kinds apart.
     for (const auto& [name, toSynced, files] :
          {std::tuple{"new", &freshSynced, photos}, std::tuple{"merged", &mergedSynced, 2 * photos}}) {
-        std::printf("%s sidecars against the synced writes (%.0f us a file): ratio %.2fx (%.2fx in wall time); on the "
+        std::printf("%s sidecars against the synced writes (%.0f us a file): ratio %.2fx less the waits for a processor "
+                    "(%.2fx in wall time); on the "
                     "processor %.0f us a sidecar against %.0f us, ratio %.2fx; waiting for the disk %.0f us against %.0f "
                     "us, ratio %.2fx\n",
                     name, each(toSynced->unqueued.referenceSeconds(), files), toSynced->unqueued.ratio(),

@@ -19,6 +19,7 @@
 #include "core/photo/raw_image.h"
 #include "core/vision/landmark_models.h"
 #include "core/vision/teeth_detector.h"
+#include "core/vision/thread_nets.h"
 #include "testing/libraw_floor.h"
 #include "testing/photo_dng.h"
 #include "testing/temp_dir.h"
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     namespace TD = orvane::TeethDetector;
     // One thread per photo, as the job's workers run.
     if (omp_set_num_threads) omp_set_num_threads(1);
-    cv::setNumThreads(1);
+    orvane::ThreadNets::keepOpenCvOnCallingThreads();  // as the application starts: one thread per photo
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
 
     if (auto reason = orvane::LandmarkModels::unavailableReason()) {
@@ -50,8 +51,12 @@ int main(int argc, char** argv) {
 
     try {
         const orvane::RawImage raw = orvane::loadRaw(file, true);
-        // Warm the page cache, the model loads and both code paths once.
+        // Warm the page cache, the model loads and both code paths once; a second decode counts the fresh
+        // pages every decode faults in: its largest buffers are above what the allocator keeps for reuse.
         orvane::testing::bareLibRawDecode(file);
+        const long faultsBefore = orvane::bench::minorFaults();
+        orvane::testing::bareLibRawDecode(file);
+        const long decodeFaults = orvane::bench::minorFaults() - faultsBefore;
         // The landmarker's own road: every round searches anew (the photo's shared search would answer
         // from its memory after the first).
         const auto& landmarker = orvane::LandmarkModels::landmarker();
@@ -64,7 +69,8 @@ int main(int argc, char** argv) {
         const auto& all = pairs[1].processor;
         std::printf("file: %s (%dx%d stored, analysis plane %dx%d)\n", file.c_str(), 4000, 6000, raw.lumaW, raw.lumaH);
         std::printf("rounds: %d (medians of processor time; ratios: the median of back-to-back pairs)\n", rounds);
-        std::printf("bare LibRaw decode:               %s ms\n", fixed(faces.referenceSeconds() * 1000, 1).c_str());
+        std::printf("bare LibRaw decode:               %s ms (%ld pages faulted in afresh a decode)\n",
+                    fixed(faces.referenceSeconds() * 1000, 1).c_str(), decodeFaults);
         std::printf("faces + landmarks:                %s ms\n", fixed(faces.measuredSeconds() * 1000, 1).c_str());
         std::printf("faces + landmarks + teeth + skin: %s ms (%zu teeth, %zu skin regions)\n",
                     fixed(all.measuredSeconds() * 1000, 1).c_str(), warm.teeth.size(), warm.skin.size());

@@ -31,6 +31,7 @@
 #include "core/vision/person_segmentation.h"
 #include "core/vision/photo_faces.h"
 #include "core/vision/subject_detector.h"
+#include "core/vision/thread_nets.h"
 #include "testing/libraw_floor.h"
 #include "testing/photo_dng.h"
 #include "testing/temp_dir.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     using orvane::Numbers::fixed;
     // One thread, as the job's workers run.
     if (omp_set_num_threads) omp_set_num_threads(1);
-    cv::setNumThreads(1);
+    orvane::ThreadNets::keepOpenCvOnCallingThreads();  // as the application starts: one thread per photo
 
     const auto model = orvane::ModelVault::resourceDirectory() / orvane::PersonSegmentation::modelFileName;
     if (!orvane::PersonSegmentation(model).loaded()) {

@@ -25,8 +25,6 @@
 //
 // Usage: pipeline_bench [photos] [rounds] [budget] — the photos are copies of Debian's IMG_5952.CR2
 // (rawtran-doc) when installed, else generated 12-megapixel DNGs.
-#include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,6 +46,7 @@
 #include "core/style/model.h"
 #include "core/style/model_training.h"
 #include "core/vision/photo_faces.h"
+#include "core/vision/thread_nets.h"
 #include "testing/debian_raw.h"
 #include "testing/dng_writer.h"
 #include "testing/libraw_floor.h"
@@ -62,12 +61,6 @@ using orvane::bench::seconds;
 using orvane::Numbers::fixed;
 using Body = std::function<void(const fs::path&)>;
 
-long minorFaults(int who = RUSAGE_THREAD) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_minflt;
-}
-
 std::string ms(double seconds) { return fixed(seconds * 1000, 1); }
 
 struct Ratios {
@@ -75,25 +68,19 @@ struct Ratios {
     double allWorkers = 0;
 };
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
 // One side's times per photo, the processor time its thread spent (what a neighbour taking turns on the
 // processors does not lengthen), its wall time less the thread's waits for a processor (which keeps
 // its waits for a lock or the disk) and its page faults (the allocation churn a photo causes).
 struct Side {
     std::vector<double> times, cpu, unqueued, faults;
     void time(const Body& body, const fs::path& file) {
-        const long before = minorFaults();
-        const double cpuBefore = threadSeconds();
+        const long before = orvane::bench::minorFaults();
+        const double cpuBefore = orvane::bench::threadSeconds();
         const double queuedBefore = orvane::bench::queuedSeconds();
         times.push_back(seconds([&] { body(file); }));
-        cpu.push_back(threadSeconds() - cpuBefore);
+        cpu.push_back(orvane::bench::threadSeconds() - cpuBefore);
         unqueued.push_back(times.back() - (orvane::bench::queuedSeconds() - queuedBefore));
-        faults.push_back(static_cast<double>(minorFaults() - before));
+        faults.push_back(static_cast<double>(orvane::bench::minorFaults() - before));
     }
 };
 
@@ -195,7 +182,7 @@ private:
 
 int main(int argc, char** argv) {
     orvane::keepFreedMemoryForReuse();  // as the application starts
-    cv::setNumThreads(1);                // one thread per photo, as the job's workers run
+    orvane::ThreadNets::keepOpenCvOnCallingThreads();  // as the application starts: one thread per photo
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 12;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const double budget = argc > 3 ? std::atof(argv[3]) : 1.10;

@@ -12,7 +12,7 @@
 // a fraction of a millisecond, the timer's own noise, so a ratio to them would say nothing.
 // Everything the run writes lives in one temporary folder, removed at the end.
 //
-// Usage: processing_screen_bench [rounds] — default 5
+// Usage: processing_screen_bench [rounds] — default 9
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -33,6 +33,7 @@
 #include "app/projects/processing_view.h"
 #include "bench/bench_timing.h"
 #include "core/base/processors.h"
+#include "core/vision/thread_nets.h"
 #include "testing/dng_writer.h"
 #include "testing/model_fixtures.h"
 #include "testing/temp_dir.h"
@@ -119,7 +120,8 @@ Stalls run(const fs::path& folder, const Profile& profile, bool withScreen, int 
 
 int main(int argc, char** argv) {
     keepFreedMemoryForReuse();  // as the application starts, before any thread
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    ThreadNets::keepOpenCvOnCallingThreads();  // as the application starts
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     const int workers = usableProcessors();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::TempDir dir;

@@ -29,6 +29,7 @@
 #include "core/base/work_pool.h"
 #include "core/photo/raw_image.h"
 #include "core/style/profile_builder.h"
+#include "core/vision/thread_nets.h"
 #include "testing/libraw_floor.h"
 #include "testing/photographer.h"
 #include "testing/temp_dir.h"
@@ -52,6 +53,7 @@ auto counted(std::atomic<long long>& total, F&& f) {
 
 int main(int argc, char** argv) {
     orvane::keepFreedMemoryForReuse();  // as the application starts
+    orvane::ThreadNets::keepOpenCvOnCallingThreads();  // as the application starts
     const int photos = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
     const int width = argc > 2 ? std::max(64, std::atoi(argv[2])) : 1024;
     const int workers = argc > 3 ? std::max(1, std::atoi(argv[3])) : orvane::usableProcessors();

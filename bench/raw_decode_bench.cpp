@@ -23,6 +23,7 @@
 #include "core/base/processors.h"
 #include "core/photo/features.h"
 #include "core/photo/raw_image.h"
+#include "core/vision/thread_nets.h"
 #include "testing/debian_raw.h"
 #include "testing/dng_writer.h"
 #include "testing/libraw_floor.h"
@@ -31,7 +32,7 @@
 int main(int argc, char** argv) {
     using orvane::Numbers::fixed;
     orvane::keepFreedMemoryForReuse();  // as the application starts
-    cv::setNumThreads(1);                // one thread, as the job's workers run
+    orvane::ThreadNets::keepOpenCvOnCallingThreads();  // as the application starts: one thread per photo
 
     orvane::testing::TempDir dir;
     std::filesystem::path file;

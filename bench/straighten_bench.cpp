@@ -25,6 +25,7 @@
 #include "core/photo/raw_image.h"
 #include "core/vision/straighten.h"
 #include "core/vision/straighten_scenes.h"
+#include "core/vision/thread_nets.h"
 #include "testing/libraw_floor.h"
 #include "testing/photo_dng.h"
 #include "testing/temp_dir.h"
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     orvane::keepFreedMemoryForReuse();  // as the application starts
     // One thread, as the job's workers run.
     if (omp_set_num_threads) omp_set_num_threads(1);
-    cv::setNumThreads(1);
+    orvane::ThreadNets::keepOpenCvOnCallingThreads();  // as the application starts: one thread per photo
     const orvane::testing::TempDir dir;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
 
