@@ -26,21 +26,19 @@ double seconds(F&& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The processor seconds every thread of this process has used so far. For work on one thread it is
-// what the wall time would be on a quiet machine: a neighbour taking turns on the processors does not
-// lengthen it.
-inline double processorSeconds() {
+inline double clockSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+// The processor seconds every thread of this process has used so far. For work on one thread it is
+// what the wall time would be on a quiet machine: a neighbour taking turns on the processors does not
+// lengthen it.
+inline double processorSeconds() { return clockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+
 // The processor seconds the calling thread has used so far, to the nanosecond.
-inline double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
+inline double threadSeconds() { return clockSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 // The calling thread's processor seconds, and the seconds it spent ready to run while no processor
 // was free for it (/proc/thread-self/schedstat), time a busy neighbour took from us that no work of
