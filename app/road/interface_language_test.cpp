@@ -218,8 +218,14 @@ TEST_F(EnglishSweep, everyPageSheetAndAlertShowsNoRomanianText) {
     ASSERT_NE(settingsPage, nullptr);
     QAbstractButton* reset = settingsPage->button(kit::localized("Resetează setările"));
     ASSERT_NE(reset, nullptr);
+    int clicks = 0;
+    QObject::connect(reset, &QAbstractButton::clicked, reset, [&clicks] { ++clicks; });
     QTest::mouseClick(reset, Qt::LeftButton);
-    ASSERT_EQ(dialogs.asked.size(), 1u);
+    // Rarely seen unanswered in a whole run: say what the button was like, so that failure explains itself.
+    ASSERT_EQ(dialogs.asked.size(), 1u) << "clicked " << clicks << " times; visible " << reset->isVisible()
+                                        << ", enabled " << reset->isEnabled() << ", " << reset->width() << " x "
+                                        << reset->height() << "; modal widget "
+                                        << (QApplication::activeModalWidget() != nullptr);
     for (const auto& asked : dialogs.asked)
         for (const QString& t : QStringList{asked.message, asked.informative} + asked.buttons)
             if (orvane::testing::hasRomanianLetters(t)) found["a confirmation"].insert(t.toStdString());
