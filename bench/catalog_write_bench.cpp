@@ -16,7 +16,7 @@
 // its waits for the disk, which a neighbour taking turns on the processors does not lengthen (the
 // plain wall-time ratios are printed beside them).
 //
-//   catalog_write_bench [photos] [settings bytes] [rounds]   defaults: 10000 photos, 4096 bytes, 9 rounds
+//   catalog_write_bench [photos] [settings bytes] [rounds]   defaults: 10000 photos, 4096 bytes, 25 rounds
 #include <sqlite3.h>
 #include <zlib.h>
 
@@ -203,7 +203,9 @@ void copySynced(const fs::path& from, const fs::path& to) {
 int main(int argc, char** argv) {
     const long photos = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 10000;
     const long settingsBytes = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 4096;
-    const long rounds = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 9;
+    // Beside a neighbour that writes to the same disk a single round's ratio moves by a third and more;
+    // the median of 25 moves about half as much from run to run as that of 9.
+    const long rounds = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 25;
     if (photos <= 0 || settingsBytes <= 0 || rounds <= 0) {
         std::fprintf(stderr, "usage: %s [photos] [settings bytes] [rounds]\n", argv[0]);
         return 2;
